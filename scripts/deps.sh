@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game needs to build and run, and with --tests also those its
+# tests need. Installs only what is missing; uses sudo when not run as root.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgif-dev libsdl2-dev
+          fonts-liberation xvfb xauth)
+if [[ "${1:-}" == "--tests" ]]; then
+    packages+=(xdotool x11-utils imagemagick clang libclang-rt-14-dev libbenchmark-dev sox)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

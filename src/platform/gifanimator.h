@@ -1,0 +1,60 @@
+#pragma once
+
+#include "gifpicture.h"
+
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+namespace tarvenna {
+
+class FrameClock;
+
+// The animated runner: a GIF picture at a Left/Top position inside its lane, drawn over what lies
+// beneath so that transparent pixels show the lane and its labels.
+class GifAnimator : public QWidget {
+    Q_OBJECT
+public:
+    GifAnimator(FrameClock &clock, QWidget *parent = nullptr);
+    ~GifAnimator() override;
+
+    int left() const { return x(); }
+    void setLeft(int left);
+    int top() const { return y(); }
+    void setTop(int top);
+
+    // On: steps through the frames, each for its display time, looping forever; a picture of
+    // one frame stays still. Off: the frame on show stays; switching on resumes from it.
+    bool animate() const { return animate_; }
+    void setAnimate(bool on);
+
+    // Loads a GIF file and shows its frame 0. All or nothing: on an error (GameError) the
+    // picture on show is kept.
+    void loadFromFile(const QString &path);
+    // Shows a picture already decoded, from its frame 0.
+    void setPicture(GifPicture picture);
+    const GifPicture &picture() const { return picture_; }
+    int currentFrame() const { return frame_; }
+
+    // Until the window is built the control keeps its described size; from this call on it takes
+    // its picture's size whenever the picture changes, the animation stops or it is moved.
+    void enableAutoSize();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    friend class FrameClock;
+    void advance(qint64 nowMs); // called by the clock when the frame on show is due
+    void scheduleNextFrame();
+    void applyAutoSize();
+
+    FrameClock &clock_;
+    GifPicture picture_;
+    std::vector<QPixmap> pixmaps_; // frames in the screen's native format, made once per load
+    int frame_ = 0;
+    bool animate_ = true;
+    bool autoSize_ = false;
+};
+
+} // namespace tarvenna

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <vector>
+
+namespace tarvenna {
+
+// One composed frame: the whole logical screen as it looks while the frame is on show.
+struct GifFrame {
+    QImage image;      // ARGB32_Premultiplied, logical-screen sized; transparent where nothing is drawn
+    int displayMs = 50;
+};
+
+// How long a frame with the given GIF delay (1/100 s) stays on show.
+int frameDisplayMs(int delayCentiseconds);
+
+// A decoded, fully composed GIF animation. Frames are composed once, here, so showing one
+// later costs nothing but a blit.
+class GifPicture {
+public:
+    GifPicture() = default;
+
+    // Reads and decodes the file; throws GameError with the file-open or picture-format text.
+    static GifPicture load(const QString &path);
+    // Decodes bytes already in memory; throws GameError with the picture-format text.
+    static GifPicture decode(QByteArrayView bytes);
+
+    bool isEmpty() const { return frames_.empty(); }
+    QSize screenSize() const { return screenSize_; }
+    const std::vector<GifFrame> &frames() const { return frames_; }
+    // The loop count stored in the file (0 = forever, -1 = none stored); read but not obeyed.
+    int loopCount() const { return loopCount_; }
+
+private:
+    QSize screenSize_;
+    std::vector<GifFrame> frames_;
+    int loopCount_ = -1;
+
+    friend class GifDecoder;
+};
+
+} // namespace tarvenna
