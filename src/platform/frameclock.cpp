@@ -1,0 +1,1 @@
+#include "frameclock.h"
