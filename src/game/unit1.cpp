@@ -1,1 +1,461 @@
 #include "unit1.h"
+
+#include "game/rules.h"
+#include "platform/application.h"
+#include "platform/cueplayer.h"
+#include "platform/gifanimator.h"
+
+#include <QComboBox>
+#include <QCompleter>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <array>
+
+using namespace tarvenna;
+
+namespace {
+
+const QString StartCaption = QStringLiteral("START");
+const QString BetsCaption = QStringLiteral("Ставки");
+const QString StandardSkin = QStringLiteral("Стандартные");
+const QString CarsSkin = QStringLiteral("Машинки");
+
+const QString StartCue = QStringLiteral("sound/beg.wav");
+const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
+const QString StakeCue = QStringLiteral("sound/bdz.wav");
+
+constexpr int LaneCount = 6;
+constexpr int WindowWidth = 771;
+constexpr int WindowHeight = 434;
+// A runner moves while its Left is below this and has finished once it is beyond it, wherever
+// the finish line is drawn.
+constexpr int FinishLeft = 625;
+
+// Each run draws its steps from one generator seeded once from the system's entropy, so the six
+// lanes' steps are independent of each other and of the clock.
+std::function<int()> randomSteps()
+{
+    return [generator = QRandomGenerator::securelySeeded()]() mutable {
+        return 2 * (1 + int(generator.bounded(3)));
+    };
+}
+
+QFont windowFont()
+{
+    // Metrics close to the classic 8-point desktop font, so every caption fits its slot.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPixelSize(11);
+    return font;
+}
+
+void setCaption(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize(); // labels size themselves to their text
+}
+
+QLabel *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &text = {})
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setAutoFillBackground(true); // opaque, in the colour of its parent
+    label->move(position);
+    setCaption(label, text);
+    return label;
+}
+
+QComboBox *createDropDown(QWidget *parent, const QString &name, QRect geometry,
+                          const QStringList &items, const QString &text)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert); // Enter never adds an item
+    box->setMaxVisibleItems(8);
+    box->addItems(items);
+    box->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    box->setGeometry(geometry);
+    return box;
+}
+
+void setColour(QWidget *widget, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+QFrame *createStrip(QWidget *parent, const QString &name, QRect geometry, const QColor &colour)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(name);
+    strip->setAutoFillBackground(true);
+    strip->setGeometry(geometry);
+    setColour(strip, colour);
+    return strip;
+}
+
+struct LaneLayout {
+    int top;
+    int height;
+    int labelRow;
+    QRect runner;
+};
+
+// Lanes from the top down: strip position and height, the row of its labels, and where its
+// runner stands at start.
+constexpr std::array<LaneLayout, LaneCount> Lanes = {{
+    {90, 58, 20, {0, 2, 55, 55}},
+    {148, 58, 28, {0, 2, 55, 55}},
+    {206, 58, 20, {0, 7, 57, 50}},
+    {264, 54, 30, {0, 4, 55, 55}},
+    {318, 58, 30, {0, 13, 73, 42}},
+    {376, 58, 30, {0, -5, 68, 55}},
+}};
+
+struct Skin {
+    const QString &name;
+    const char *folder;
+    int startLine;
+    int finishLine;
+    std::array<int, LaneCount> runnerTops;
+    std::array<QColor, LaneCount> (*laneColours)(const QPalette &);
+};
+
+std::array<QColor, LaneCount> standardColours(const QPalette &system)
+{
+    return {QColor(255, 255, 0), QColor(128, 0, 0),
+            system.color(QPalette::Active, QPalette::Highlight), // the active title bar's colour
+            QColor(255, 0, 0), QColor(0, 255, 0),
+            system.color(QPalette::Active, QPalette::Base)}; // a window's background colour
+}
+
+std::array<QColor, LaneCount> carColours(const QPalette &)
+{
+    const QColor grey(128, 128, 128), silver(192, 192, 192);
+    return {grey, silver, grey, silver, grey, silver};
+}
+
+const std::array<Skin, 2> Skins = {{
+    {StandardSkin, "skins\\Default\\", 72, 635, {2, 2, 2, 2, 2, 2}, standardColours},
+    {CarsSkin, "skins\\cars\\", 100, 620, {30, 20, 30, 30, 30, 30}, carColours},
+}};
+
+// Skin pictures are named with the backslash; every platform reads the same files with '/'.
+QString skinPicturePath(const Skin &skin, int lane)
+{
+    QString path = QLatin1String(skin.folder) + QString::number(lane) + QStringLiteral(".gif");
+    return path.replace(u'\\', u'/');
+}
+
+// The members that hold each lane's controls, lane 1 first.
+constexpr std::array Strips = {&TForm1::Panel3, &TForm1::Panel4, &TForm1::Panel5,
+                                      &TForm1::Panel6, &TForm1::Panel7, &TForm1::Panel8};
+constexpr std::array Places = {&TForm1::sc1, &TForm1::sc2, &TForm1::sc3,
+                                      &TForm1::sc4, &TForm1::sc5, &TForm1::sc6};
+constexpr std::array Times = {&TForm1::l1, &TForm1::l2, &TForm1::l3,
+                                     &TForm1::l4, &TForm1::l5, &TForm1::l6};
+constexpr std::array Runners = {&TForm1::i1, &TForm1::i2, &TForm1::i3,
+                                       &TForm1::i4, &TForm1::i5, &TForm1::i6};
+constexpr std::array StakeBoxes = {&TForm1::cbox1, &TForm1::cbox2, &TForm1::cbox3,
+                                          &TForm1::cbox4, &TForm1::cbox5, &TForm1::cbox6};
+constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
+                                             &TForm1::cbox3Change, &TForm1::cbox4Change,
+                                             &TForm1::cbox5Change, &TForm1::cbox6Change};
+
+} // namespace
+
+TForm1::TForm1(GameServices services, QWidget *parent)
+    : QWidget(parent),
+      ownCues_(services.cues ? nullptr : std::make_unique<SdlCuePlayer>()),
+      ownDialogs_(services.dialogs ? nullptr : std::make_unique<ModalDialogs>(this)),
+      cues_(services.cues ? *services.cues : *ownCues_),
+      dialogs_(services.dialogs ? *services.dialogs : *ownDialogs_),
+      nextStep_(services.nextStep ? std::move(services.nextStep) : randomSteps()),
+      frameClock_(nullptr, std::move(services.clock)),
+      timeSeparator_(rules::timeSeparator(QLocale::system()))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Тарвенна"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(WindowWidth, WindowHeight);
+    setFont(windowFont());
+    setAutoFillBackground(true);
+    setColour(this, palette().color(QPalette::Button));
+
+    createControls();
+    connectHandlers();
+    frameClock_.followWindow(this);
+    for (auto runner : Runners)
+        (this->*runner)->enableAutoSize();
+
+    move(screen()->availableGeometry().center() - rect().center());
+    ComboBox1->setFocus();
+}
+
+TForm1::~TForm1() = default;
+
+// Controls are created in the order they stack: later ones lie above earlier ones.
+void TForm1::createControls()
+{
+    createHeader();
+    const auto colours = standardColours(palette());
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        createLane(lane, colours[lane - 1]);
+    createLines();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+}
+
+void TForm1::createHeader()
+{
+    start = new QToolButton(this);
+    start->setObjectName(QStringLiteral("start"));
+    start->setAutoRaise(true); // a flat button
+    start->setFocusPolicy(Qt::NoFocus);
+    start->setText(StartCaption);
+    start->setGeometry(0, 8, 105, 22);
+    start->setEnabled(false);
+
+    Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
+    Label2 = createLabel(this, "Label2", {144, 8}, QStringLiteral("Ваши кредиты:"));
+    Label3 = createLabel(this, "Label3", {144, 24}, QStringLiteral("Выигрышь: "));
+    Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
+    Label5 = createLabel(this, "Label5", {224, 64}, QStringLiteral("Позиция"));
+    Label6 = createLabel(this, "Label6", {712, 64}, QStringLiteral("Время"));
+    Label7 = createLabel(this, "Label7", {440, 8}, QStringLiteral("Выберите скин:"));
+    Label5->hide();
+    Label6->hide();
+
+    ComboBox1 = createDropDown(this, QStringLiteral("ComboBox1"), {440, 24, 177, 21},
+                               {StandardSkin, CarsSkin}, StandardSkin);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setFrame(false);
+}
+
+void TForm1::createLane(int lane, const QColor &colour)
+{
+    const LaneLayout &layout = Lanes[lane - 1];
+    const QString number = QString::number(lane);
+    QFrame *strip = createStrip(this, "Panel" + QString::number(lane + 2),
+                                {0, layout.top, WindowWidth, layout.height}, colour);
+    this->*Strips[lane - 1] = strip;
+    this->*Places[lane - 1] = createLabel(strip, "sc" + number, {240, layout.labelRow});
+    this->*Times[lane - 1] = createLabel(strip, "l" + number, {720, layout.labelRow});
+
+    auto *runner = new GifAnimator(frameClock_, strip);
+    runner->setObjectName("i" + number);
+    runner->setPicture(GifPicture::load(":/runners/" + number + ".gif"));
+    runner->setGeometry(layout.runner);
+    this->*Runners[lane - 1] = runner;
+
+    this->*StakeBoxes[lane - 1] = createDropDown(strip, "cbox" + number, {320, 16, 145, 21},
+                                                 {QStringLiteral("50"), QStringLiteral("100"),
+                                                  QStringLiteral("200")},
+                                                 rules::NoStake);
+}
+
+void TForm1::createLines()
+{
+    Panel2 = createStrip(this, QStringLiteral("Panel2"), {72, 89, 3, 354}, Qt::black);
+    Panel1 = createStrip(this, QStringLiteral("Panel1"), {635, 89, 3, 354}, Qt::red);
+    for (QFrame *line : {Panel2, Panel1}) {
+        line->setFrameStyle(QFrame::Panel | QFrame::Raised); // light, line colour, dark
+        line->setLineWidth(1);
+    }
+}
+
+void TForm1::connectHandlers()
+{
+    connect(start, &QToolButton::clicked, this, guarded(dialogs_, [this] { startClick(); }));
+    connect(Timer1, &QTimer::timeout, this, guarded(dialogs_, [this] { Timer1Timer(); }));
+    for (int lane = 0; lane < LaneCount; ++lane) {
+        auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[lane])(); });
+        connectChange(this->*StakeBoxes[lane], handler);
+    }
+    connectChange(ComboBox1, guarded(dialogs_, [this] { ComboBox1Change(); }));
+}
+
+// A box's change handler runs when the player types, deletes or picks an item, never when the
+// game sets its text.
+template <class Handler>
+void TForm1::connectChange(QComboBox *box, Handler handler)
+{
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
+    connect(box, &QComboBox::activated, this, handler);
+}
+
+template <class Control>
+Control *TForm1::laneControl(const char *prefix, int lane) const
+{
+    return findComponent<Control>(this, QLatin1String(prefix) + QString::number(lane));
+}
+
+void TForm1::setStakeBoxesVisible(bool visible)
+{
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        laneControl<QComboBox>("cbox", lane)->setVisible(visible);
+}
+
+// Stakes are checked before anything is reset, so a mistyped stake costs the player nothing.
+void TForm1::checkStakes() const
+{
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        const QString stake = laneControl<QComboBox>("cbox", lane)->currentText();
+        if (stake != rules::NoStake)
+            rules::stakeValue(stake);
+    }
+}
+
+void TForm1::startClick()
+{
+    checkStakes();
+    raceWinnings = 0;
+    setCaption(Label4, QStringLiteral("0"));
+    finishCount = 0;
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        laneControl<GifAnimator>("i", lane)->setLeft(0);
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        laneControl<GifAnimator>("i", lane)->setAnimate(true);
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        setCaption(laneControl<QLabel>("sc", lane), {});
+    setStakeBoxesVisible(false);
+    Label5->hide();
+    Label6->hide();
+
+    const bool ready = start->text() == StartCaption;
+    if (ready) {
+        cues_.play(StartCue);
+        start->setEnabled(false);
+    }
+    raceStartTime = frameClock_.now();
+    if (ready) {
+        Timer1->start();
+        if (!Timer1->isActive())
+            throw GameError(QStringLiteral("Not enough timers available"));
+    }
+
+    // With no credits left the game ends here: the player is told once, and START stays off.
+    const bool outOfCredits = rules::creditsExhausted(Label1->text());
+    if (outOfCredits)
+        refuseForLackOfCredits(true);
+    if (start->text() == BetsCaption) {
+        setStakeBoxesVisible(true);
+        start->setText(StartCaption);
+        if (outOfCredits)
+            refuseForLackOfCredits(false);
+    }
+}
+
+void TForm1::refuseForLackOfCredits(bool tellPlayer)
+{
+    setStakeBoxesVisible(false);
+    if (tellPlayer)
+        dialogs_.showMessage(QStringLiteral("У вас слишком мало кредитов чтобы играть"));
+    start->setEnabled(false);
+}
+
+void TForm1::Timer1Timer()
+{
+    QLabel *latestPlace = nullptr;
+    QComboBox *latestStake = nullptr;
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        const int step = nextStep_();
+        auto *runner = laneControl<GifAnimator>("i", lane);
+        if (runner->left() < FinishLeft) {
+            runner->setLeft(runner->left() + step);
+            setCaption(laneControl<QLabel>("l", lane),
+                       rules::formatElapsed(frameClock_.now() - raceStartTime, timeSeparator_));
+        }
+        if (runner->left() > FinishLeft && runner->animate()) {
+            runner->setAnimate(false);
+            ++finishCount;
+            if (finishCount == 1)
+                cues_.play(FirstFinisherCue);
+            latestPlace = laneControl<QLabel>("sc", lane);
+            latestStake = laneControl<QComboBox>("cbox", lane);
+            setCaption(latestPlace, QString::number(finishCount));
+        }
+        // Later lanes of this tick present the same finisher again; its box reads "no stake"
+        // by then, so it is settled once.
+        settle(latestPlace, latestStake);
+    }
+    if (finishCount == LaneCount)
+        closeRace();
+}
+
+void TForm1::settle(QLabel *place, QComboBox *stakeBox)
+{
+    const int factor = rules::payoutFactor(place ? place->text() : QString());
+    if (factor == 0 || stakeBox->currentText() == rules::NoStake)
+        return;
+    raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
+    stakeBox->setEditText(rules::NoStake);
+}
+
+void TForm1::closeRace()
+{
+    Timer1->stop();
+    start->setText(BetsCaption);
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        laneControl<QComboBox>("cbox", lane)->setEditText(rules::NoStake);
+    start->setEnabled(true);
+    setCaption(Label4, QString::number(raceWinnings));
+
+    creditTotal = Label1->text().toLongLong();
+    creditTotal += raceWinnings;
+    setCaption(Label1, QString::number(creditTotal));
+    Label5->show();
+    Label6->show();
+}
+
+void TForm1::stakeBoxChanged()
+{
+    start->setEnabled(true);
+    cues_.play(StakeCue);
+}
+
+void TForm1::cbox1Change() { stakeBoxChanged(); }
+void TForm1::cbox2Change() { stakeBoxChanged(); }
+void TForm1::cbox3Change() { stakeBoxChanged(); }
+void TForm1::cbox4Change() { stakeBoxChanged(); }
+void TForm1::cbox5Change() { stakeBoxChanged(); }
+void TForm1::cbox6Change() { stakeBoxChanged(); }
+
+// A skin is switched all or nothing: the six pictures are read first, and only when all of them
+// load does the field change, so a bad file never leaves a blank runner or a half-switched field.
+void TForm1::ComboBox1Change()
+{
+    const QString choice = ComboBox1->currentText();
+    const auto skin = std::find_if(Skins.begin(), Skins.end(),
+                                   [&](const Skin &s) { return s.name == choice; });
+    if (skin == Skins.end())
+        return; // a partly typed name changes nothing
+
+    std::array<GifPicture, LaneCount> pictures;
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        pictures[lane - 1] = GifPicture::load(skinPicturePath(*skin, lane));
+
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        auto *runner = laneControl<GifAnimator>("i", lane);
+        runner->setPicture(std::move(pictures[lane - 1]));
+        runner->setTop(skin->runnerTops[lane - 1]);
+    }
+    Panel2->move(skin->startLine, Panel2->y());
+    Panel1->move(skin->finishLine, Panel1->y());
+    const auto colours = skin->laneColours(palette());
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        setColour(this->*Strips[lane - 1], colours[lane - 1]);
+}

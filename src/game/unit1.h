@@ -1,1 +1,106 @@
 #pragma once
+
+#include "platform/frameclock.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace tarvenna {
+class CuePlayer;
+class Dialogs;
+class GifAnimator;
+} // namespace tarvenna
+
+// Where the window gets its sound, boxes, randomness and time. Left empty, each is the real one;
+// tests pass fakes so a whole race plays with no sound, no modal box, no sleeping and no luck.
+struct GameServices {
+    tarvenna::CuePlayer *cues = nullptr;
+    tarvenna::Dialogs *dialogs = nullptr;
+    std::function<int()> nextStep;              // a runner's step per tick: 2, 4 or 6 pixels
+    tarvenna::FrameClock::TimeSource clock;     // monotonic milliseconds
+};
+
+// The game's one window: a header band with the START button, credits, winnings and the skin
+// selector above six lanes, each with a runner, its place, its time and its stake box.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(GameServices services = {}, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    // Event handlers, one per control and event.
+    void startClick();
+    void Timer1Timer();
+    void cbox1Change();
+    void cbox2Change();
+    void cbox3Change();
+    void cbox4Change();
+    void cbox5Change();
+    void cbox6Change();
+    void ComboBox1Change();
+
+    // Race state: one window, one race.
+    qint32 finishCount = 0;
+    qint64 raceStartTime = 0; // on the monotonic clock, ms
+    qint64 raceWinnings = 0;  // 64 bits: a run of large stakes never wraps around
+    qint64 creditTotal = 0;
+
+    // Controls, by their designer names, in creation order.
+    QToolButton *start = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QFrame *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr, *Panel6 = nullptr,
+           *Panel7 = nullptr, *Panel8 = nullptr;
+    QLabel *sc1 = nullptr, *sc2 = nullptr, *sc3 = nullptr, *sc4 = nullptr, *sc5 = nullptr,
+           *sc6 = nullptr;
+    QLabel *l1 = nullptr, *l2 = nullptr, *l3 = nullptr, *l4 = nullptr, *l5 = nullptr,
+           *l6 = nullptr;
+    tarvenna::GifAnimator *i1 = nullptr, *i2 = nullptr, *i3 = nullptr, *i4 = nullptr,
+                          *i5 = nullptr, *i6 = nullptr;
+    QComboBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr, *cbox4 = nullptr,
+              *cbox5 = nullptr, *cbox6 = nullptr;
+    QFrame *Panel2 = nullptr; // the start line
+    QFrame *Panel1 = nullptr; // the finish line
+    QTimer *Timer1 = nullptr;
+
+private:
+    void createControls();
+    void createHeader();
+    void createLane(int lane, const QColor &colour);
+    void createLines();
+    void connectHandlers();
+    template <class Handler>
+    void connectChange(QComboBox *box, Handler handler);
+
+    // A lane's controls, found by name as the handlers do: prefix + lane number.
+    template <class Control>
+    Control *laneControl(const char *prefix, int lane) const;
+
+    void setStakeBoxesVisible(bool visible);
+    void refuseForLackOfCredits(bool tellPlayer);
+    void checkStakes() const;
+    void settle(QLabel *place, QComboBox *stakeBox);
+    void closeRace();
+    void stakeBoxChanged();
+
+    std::unique_ptr<tarvenna::CuePlayer> ownCues_;
+    std::unique_ptr<tarvenna::Dialogs> ownDialogs_;
+    tarvenna::CuePlayer &cues_;
+    tarvenna::Dialogs &dialogs_;
+    std::function<int()> nextStep_;
+    tarvenna::FrameClock frameClock_;
+    QChar timeSeparator_;
+};
