@@ -1,0 +1,687 @@
+#include "fakes/gamefakes.h"
+#include "platform/gifanimator.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace tarvenna;
+using tarvenna::fakes::FakeGame;
+
+namespace {
+
+const QString NoStake = QStringLiteral("Сделать ставку");
+const QString Bets = QStringLiteral("Ставки");
+const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
+
+template <class T>
+T *control(const TForm1 &form, const QString &name)
+{
+    auto *found = findComponent<T>(&form, name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QComboBox *stakeBox(const TForm1 &form, int lane)
+{
+    return control<QComboBox>(form, "cbox" + QString::number(lane));
+}
+
+QString place(const TForm1 &form, int lane)
+{
+    return control<QLabel>(form, "sc" + QString::number(lane))->text();
+}
+
+GifAnimator *runner(const TForm1 &form, int lane)
+{
+    return control<GifAnimator>(form, "i" + QString::number(lane));
+}
+
+// Types a stake as the player does: select what the box shows, then type over it.
+void typeStake(QComboBox *box, const QString &stake)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), stake);
+}
+
+void pressStart(FakeGame &game)
+{
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+}
+
+// Plays the race's ticks, 100 ms apart on the fake clock, until the race is over.
+int runRace(FakeGame &game)
+{
+    int ticks = 0;
+    while (game.form.Timer1->isActive() && ticks < 1000) {
+        game.nowMs += 100;
+        game.form.Timer1Timer();
+        ++ticks;
+    }
+    return ticks;
+}
+
+} // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windowIsFixedAndTitled();
+    void controlsStandWhereDescribed_data();
+    void controlsStandWhereDescribed();
+    void lanesStackTopDownWithTheirColours_data();
+    void lanesStackTopDownWithTheirColours();
+    void withinALaneTheRunnerCoversTheLabelsAndTheStakeBoxCoversTheRunner();
+    void linesLieAboveTheLanes();
+    void fieldStartsIdle();
+    void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
+    void captionsFitTheirSlots();
+    void lookupByNameFoldsOnlyLatinLetters_data();
+    void lookupByNameFoldsOnlyLatinLetters();
+
+    void typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey();
+    void settingABoxFromTheGameFiresNoChange();
+    void stakeBoxesCompleteAndNeverGainItems();
+    void startRunsTheRaceAndResetsTheField();
+    void raceMovesRunnersByTheirStepsAndShowsTimes();
+    void aRunnerFinishesOnlyBeyondTheFinishValue();
+    void payoutFollowsThePlaces_data();
+    void payoutFollowsThePlaces();
+    void runnersCrossingInOneTickRankByLane();
+    void onlyTheFirstFinisherIsApplauded();
+    void raceWithoutStakesLeavesCreditsAlone();
+    void raceEndShowsResultsAndBetsRearms();
+    void timesStayUntilTheNextRaceOverwritesThem();
+    void creditsMayFallBelowZeroAndThenTheGameEnds();
+    void autoSizeAppliesFromTheFirstStart();
+
+    void badStakeIsRefusedBeforeAnythingIsReset_data();
+    void badStakeIsRefusedBeforeAnythingIsReset();
+    void winningsAndCreditsNeverWrapAround();
+    void stepsComeFromTheStepSourceAlone();
+    void failingSettlementDropsTheRestOfThatTickOnly();
+};
+
+void FormTest::windowIsFixedAndTitled()
+{
+    FakeGame game;
+    QCOMPARE(game.form.windowTitle(), QStringLiteral("Тарвенна"));
+    QCOMPARE(game.form.size(), QSize(771, 434));
+    QCOMPARE(game.form.minimumSize(), QSize(771, 434));
+    QCOMPARE(game.form.maximumSize(), QSize(771, 434));
+    QVERIFY(game.form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(game.form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(game.form.objectName(), QStringLiteral("Form1"));
+}
+
+void FormTest::controlsStandWhereDescribed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("start") << "start" << "Form1" << QPoint(0, 8) << "START" << true;
+    QTest::newRow("credits") << "Label1" << "Form1" << QPoint(224, 8) << "1000" << true;
+    QTest::newRow("credits title") << "Label2" << "Form1" << QPoint(144, 8) << "Ваши кредиты:" << true;
+    QTest::newRow("winnings title") << "Label3" << "Form1" << QPoint(144, 24) << "Выигрышь: " << true;
+    QTest::newRow("winnings") << "Label4" << "Form1" << QPoint(216, 24) << "0" << true;
+    QTest::newRow("place header") << "Label5" << "Form1" << QPoint(224, 64) << "Позиция" << false;
+    QTest::newRow("time header") << "Label6" << "Form1" << QPoint(712, 64) << "Время" << false;
+    QTest::newRow("skin title") << "Label7" << "Form1" << QPoint(440, 8) << "Выберите скин:" << true;
+    QTest::newRow("skin selector") << "ComboBox1" << "Form1" << QPoint(440, 24) << "Стандартные" << true;
+    const int labelRows[] = {20, 28, 20, 30, 30, 30};
+    const QPoint runners[] = {{0, 2}, {0, 2}, {0, 7}, {0, 4}, {0, 13}, {0, -5}};
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString n = QString::number(lane);
+        const QString strip = "Panel" + QString::number(lane + 2);
+        const int row = labelRows[lane - 1];
+        QTest::addRow("sc%d", lane) << "sc" + n << strip << QPoint(240, row) << "" << true;
+        QTest::addRow("l%d", lane) << "l" + n << strip << QPoint(720, row) << "" << true;
+        QTest::addRow("i%d", lane) << "i" + n << strip << runners[lane - 1] << "" << true;
+        QTest::addRow("cbox%d", lane) << "cbox" + n << strip << QPoint(320, 16) << NoStake << true;
+    }
+}
+
+void FormTest::controlsStandWhereDescribed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QPoint, position);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+
+    FakeGame game;
+    game.form.show();
+    auto *widget = control<QWidget>(game.form, name);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->pos(), position);
+    QCOMPARE(widget->isVisible(), shown);
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        QCOMPARE(label->text(), text);
+    else if (auto *box = qobject_cast<QComboBox *>(widget))
+        QCOMPARE(box->currentText(), text);
+    else if (auto *button = qobject_cast<QToolButton *>(widget))
+        QCOMPARE(button->text(), text);
+}
+
+void FormTest::lanesStackTopDownWithTheirColours_data()
+{
+    QTest::addColumn<int>("lane");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("colour");
+
+    const QPalette system = QApplication::palette();
+    QTest::newRow("lane 1") << 1 << QRect(0, 90, 771, 58) << QColor(255, 255, 0);
+    QTest::newRow("lane 2") << 2 << QRect(0, 148, 771, 58) << QColor(128, 0, 0);
+    QTest::newRow("lane 3") << 3 << QRect(0, 206, 771, 58) << system.color(QPalette::Active, QPalette::Highlight);
+    QTest::newRow("lane 4") << 4 << QRect(0, 264, 771, 54) << QColor(255, 0, 0);
+    QTest::newRow("lane 5") << 5 << QRect(0, 318, 771, 58) << QColor(0, 255, 0);
+    QTest::newRow("lane 6") << 6 << QRect(0, 376, 771, 58) << system.color(QPalette::Active, QPalette::Base);
+}
+
+void FormTest::lanesStackTopDownWithTheirColours()
+{
+    QFETCH(int, lane);
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, colour);
+
+    FakeGame game;
+    game.form.show();
+    auto *strip = control<QFrame>(game.form, "Panel" + QString::number(lane + 2));
+    QCOMPARE(strip->geometry(), geometry);
+    QCOMPARE(strip->palette().color(QPalette::Window), colour);
+    // What the player sees: the lane's colour at a spot no control covers.
+    const QImage shot = game.form.grab().toImage();
+    QCOMPARE(shot.pixelColor(strip->x() + 150, strip->y() + 5), colour);
+}
+
+void FormTest::withinALaneTheRunnerCoversTheLabelsAndTheStakeBoxCoversTheRunner()
+{
+    FakeGame game;
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString n = QString::number(lane);
+        QStringList order;
+        for (QObject *child : control<QFrame>(game.form, "Panel" + QString::number(lane + 2))->children())
+            order << child->objectName();
+        QCOMPARE(order, (QStringList{"sc" + n, "l" + n, "i" + n, "cbox" + n}));
+    }
+}
+
+void FormTest::linesLieAboveTheLanes()
+{
+    FakeGame game;
+    QStringList widgets;
+    for (QObject *child : game.form.children())
+        if (child->isWidgetType())
+            widgets << child->objectName();
+    QCOMPARE(widgets, (QStringList{"start", "Label1", "Label2", "Label3", "Label4", "Label5",
+                                   "Label6", "Label7", "ComboBox1", "Panel3", "Panel4", "Panel5",
+                                   "Panel6", "Panel7", "Panel8", "Panel2", "Panel1"}));
+    QCOMPARE(game.form.Panel2->geometry(), QRect(72, 89, 3, 354));
+    QCOMPARE(game.form.Panel1->geometry(), QRect(635, 89, 3, 354));
+    QCOMPARE(game.form.Panel2->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(game.form.Panel1->palette().color(QPalette::Window), QColor(Qt::red));
+
+    game.form.show();
+    const QImage shot = game.form.grab().toImage();
+    QCOMPARE(shot.pixelColor(636, 120), QColor(Qt::red)); // the finish line's middle column
+    QCOMPARE(shot.pixelColor(73, 120), QColor(Qt::black)); // the start line over lane 1
+}
+
+void FormTest::fieldStartsIdle()
+{
+    FakeGame game;
+    TForm1 &form = game.form;
+    QVERIFY(!form.start->isEnabled());
+    QCOMPARE(form.start->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.Timer1->interval(), 100);
+    QCOMPARE(form.finishCount, 0);
+    QCOMPARE(form.raceWinnings, 0);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
+        QCOMPARE(stakeBox(form, lane)->count(), 3);
+        QCOMPARE(runner(form, lane)->left(), 0);
+        QVERIFY(runner(form, lane)->animate());
+        QCOMPARE(runner(form, lane)->currentFrame(), 0);
+    }
+    QCOMPARE(form.ComboBox1->count(), 2);
+    QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("Машинки"));
+    QVERIFY(game.cues.played.isEmpty());
+}
+
+void FormTest::focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly()
+{
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+
+    QStringList visited;
+    for (int press = 0; press < 7; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, (QStringList{"cbox1", "cbox2", "cbox3", "cbox4", "cbox5", "cbox6", "ComboBox1"}));
+
+    // While the boxes are hidden for a race, Tab stays in the skin selector.
+    typeStake(stakeBox(game.form, 1), "50");
+    pressStart(game);
+    game.form.ComboBox1->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+}
+
+void FormTest::captionsFitTheirSlots()
+{
+    FakeGame game;
+    QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
+    QVERIFY(game.form.Label3->geometry().right() < game.form.Label4->x());
+    QVERIFY(game.form.Label7->geometry().bottom() < game.form.ComboBox1->y());
+}
+
+void FormTest::lookupByNameFoldsOnlyLatinLetters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("exact") << "cbox3" << "cbox3";
+    QTest::newRow("upper case") << "CBOX3" << "cbox3";
+    QTest::newRow("mixed case") << "Sc6" << "sc6";
+    QTest::newRow("runner") << "I2" << "i2";
+    QTest::newRow("no lane 7") << "cbox7" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("cyrillic look-alike") << QString::fromUtf8("сbox1") << "";
+}
+
+void FormTest::lookupByNameFoldsOnlyLatinLetters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, found);
+    FakeGame game;
+    QObject *result = findComponent(&game.form, name);
+    QCOMPARE(result ? result->objectName() : QString(), found);
+}
+
+void FormTest::typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey()
+{
+    FakeGame game;
+    typeStake(stakeBox(game.form, 3), "100");
+    QVERIFY(game.form.start->isEnabled());
+    QCOMPARE(stakeBox(game.form, 3)->currentText(), QStringLiteral("100"));
+    QCOMPARE(game.cues.played, QStringList(3, QStringLiteral("sound/bdz.wav")));
+
+    QTest::keyClick(stakeBox(game.form, 3)->lineEdit(), Qt::Key_Backspace);
+    QCOMPARE(game.cues.played.size(), 4);
+}
+
+void FormTest::settingABoxFromTheGameFiresNoChange()
+{
+    FakeGame game;
+    stakeBox(game.form, 2)->setEditText("200");
+    game.form.ComboBox1->setEditText("Машинки");
+    QVERIFY(!game.form.start->isEnabled());
+    QVERIFY(game.cues.played.isEmpty());
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void FormTest::stakeBoxesCompleteAndNeverGainItems()
+{
+    FakeGame game;
+    QComboBox *box = stakeBox(game.form, 1);
+    typeStake(box, "1");
+    QCOMPARE(box->currentText(), QStringLiteral("100")); // completed inline
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    typeStake(box, "75");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(box->count(), 3);
+    QCOMPARE(box->itemText(0), QStringLiteral("50"));
+    QCOMPARE(box->itemText(2), QStringLiteral("200"));
+
+    QComboBox *skins = game.form.ComboBox1;
+    skins->lineEdit()->selectAll();
+    QTest::keyClicks(skins->lineEdit(), QStringLiteral("маш"));
+    QCOMPARE(skins->currentText().toLower(), QStringLiteral("машинки"));
+    QTest::keyClick(skins->lineEdit(), Qt::Key_Return);
+    QCOMPARE(skins->count(), 2);
+}
+
+void FormTest::startRunsTheRaceAndResetsTheField()
+{
+    FakeGame game;
+    typeStake(stakeBox(game.form, 3), "100");
+    game.cues.played.clear();
+    pressStart(game);
+
+    TForm1 &form = game.form;
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(!form.start->isEnabled());
+    QCOMPARE(form.start->text(), QStringLiteral("START"));
+    QCOMPARE(game.cues.played, QStringList{QStringLiteral("sound/beg.wav")});
+    for (int lane = 1; lane <= 6; ++lane)
+        QVERIFY(!stakeBox(form, lane)->isVisibleTo(&form));
+    QCOMPARE(stakeBox(form, 3)->currentText(), QStringLiteral("100"));
+    QVERIFY(game.dialogs.messages.isEmpty());
+}
+
+void FormTest::raceMovesRunnersByTheirStepsAndShowsTimes()
+{
+    FakeGame game({2, 4, 6, 2, 4, 6});
+    game.form.start->setEnabled(true);
+    game.nowMs = 5000;
+    pressStart(game);
+
+    game.nowMs += 107;
+    game.form.Timer1Timer();
+    game.nowMs += 3000;
+    game.form.Timer1Timer();
+    const int expected[] = {4, 8, 12, 4, 8, 12};
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(runner(game.form, lane)->left(), expected[lane - 1]);
+        QCOMPARE(control<QLabel>(game.form, "l" + QString::number(lane))->text(), QStringLiteral("03:107"));
+        QVERIFY(runner(game.form, lane)->animate());
+        QCOMPARE(place(game.form, lane), QString());
+    }
+}
+
+void FormTest::aRunnerFinishesOnlyBeyondTheFinishValue()
+{
+    FakeGame game({6, 6, 6, 6, 6, 6});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    for (int tick = 0; tick < 104; ++tick)
+        game.form.Timer1Timer();
+    QCOMPARE(runner(game.form, 1)->left(), 624); // still racing below 625
+    QVERIFY(runner(game.form, 1)->animate());
+    QCOMPARE(game.form.finishCount, 0);
+
+    game.form.Timer1Timer();
+    QCOMPARE(runner(game.form, 1)->left(), 630);
+    QVERIFY(!runner(game.form, 1)->animate());
+    QCOMPARE(game.form.finishCount, 6);
+    game.form.Timer1Timer(); // a finished runner never moves again
+    QCOMPARE(runner(game.form, 1)->left(), 630);
+}
+
+void FormTest::payoutFollowsThePlaces_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QStringList>("stakes");
+    QTest::addColumn<QStringList>("places");
+    QTest::addColumn<qint64>("winnings");
+
+    const QStringList all200(6, QStringLiteral("200"));
+    QTest::newRow("200 on every lane")
+        << QList<int>{6, 4, 2, 6, 4, 2} << all200 << QStringList{"1", "3", "5", "2", "4", "6"}
+        << qint64(600);
+    QTest::newRow("200 on every lane, another order")
+        << QList<int>{2, 2, 4, 4, 6, 6} << all200 << QStringList{"5", "6", "3", "4", "1", "2"}
+        << qint64(600);
+    QTest::newRow("first pays three times")
+        << QList<int>{6, 2, 2, 2, 2, 2} << QStringList{"50", NoStake, NoStake, NoStake, NoStake, NoStake}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(150);
+    QTest::newRow("second pays twice")
+        << QList<int>{6, 4, 2, 2, 2, 2} << QStringList{NoStake, "100", NoStake, NoStake, NoStake, NoStake}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(200);
+    QTest::newRow("third pays once")
+        << QList<int>{6, 4, 4, 2, 2, 2} << QStringList{NoStake, NoStake, "100", NoStake, NoStake, NoStake}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(100);
+    QTest::newRow("fourth to sixth lose the stake")
+        << QList<int>{6, 6, 6, 2, 2, 2} << QStringList{NoStake, NoStake, NoStake, "50", "100", "200"}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(-350);
+    QTest::newRow("a negative stake that wins costs three times")
+        << QList<int>{6, 2, 2, 2, 2, 2} << QStringList{"-100", NoStake, NoStake, NoStake, NoStake, NoStake}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(-300);
+    QTest::newRow("hexadecimal stakes")
+        << QList<int>{6, 4, 2, 2, 2, 2} << QStringList{"$10", "0x10", NoStake, NoStake, NoStake, " x10"}
+        << QStringList{"1", "2", "3", "4", "5", "6"} << qint64(48 + 32 - 16);
+}
+
+void FormTest::payoutFollowsThePlaces()
+{
+    QFETCH(QList<int>, steps);
+    QFETCH(QStringList, stakes);
+    QFETCH(QStringList, places);
+    QFETCH(qint64, winnings);
+
+    FakeGame game(std::vector<int>(steps.begin(), steps.end()));
+    for (int lane = 1; lane <= 6; ++lane)
+        if (stakes[lane - 1] != NoStake)
+            typeStake(stakeBox(game.form, lane), stakes[lane - 1]);
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    runRace(game);
+
+    for (int lane = 1; lane <= 6; ++lane)
+        QCOMPARE(place(game.form, lane), places[lane - 1]);
+    QCOMPARE(game.form.raceWinnings, winnings);
+    QCOMPARE(game.form.Label4->text(), QString::number(winnings));
+    QCOMPARE(game.form.Label1->text(), QString::number(1000 + winnings));
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void FormTest::runnersCrossingInOneTickRankByLane()
+{
+    FakeGame game({2, 6, 2, 6, 2, 6});
+    typeStake(stakeBox(game.form, 2), "100");
+    typeStake(stakeBox(game.form, 4), "100");
+    typeStake(stakeBox(game.form, 6), "100");
+    pressStart(game);
+    for (int tick = 0; tick < 105; ++tick)
+        game.form.Timer1Timer();
+
+    // Lanes 2, 4 and 6 crossed in the same tick: lane order decides, and all three are settled.
+    QCOMPARE(place(game.form, 2), QStringLiteral("1"));
+    QCOMPARE(place(game.form, 4), QStringLiteral("2"));
+    QCOMPARE(place(game.form, 6), QStringLiteral("3"));
+    QCOMPARE(game.form.raceWinnings, 300 + 200 + 100);
+    for (int lane : {2, 4, 6})
+        QCOMPARE(stakeBox(game.form, lane)->currentText(), NoStake);
+}
+
+void FormTest::onlyTheFirstFinisherIsApplauded()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    runRace(game);
+    QCOMPARE(game.cues.played,
+             (QStringList{QStringLiteral("sound/beg.wav"), QStringLiteral("sound/aplod.wav")}));
+}
+
+void FormTest::raceWithoutStakesLeavesCreditsAlone()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    QVERIFY(runRace(game) > 0);
+    QCOMPARE(game.form.Label4->text(), QStringLiteral("0"));
+    QCOMPARE(game.form.Label1->text(), QStringLiteral("1000"));
+    QCOMPARE(game.form.creditTotal, 1000);
+}
+
+void FormTest::raceEndShowsResultsAndBetsRearms()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    typeStake(stakeBox(game.form, 3), "100");
+    pressStart(game);
+    runRace(game);
+
+    TForm1 &form = game.form;
+    game.form.show();
+    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(form.start->text(), Bets);
+    QVERIFY(form.start->isEnabled());
+    QVERIFY(form.Label5->isVisible());
+    QVERIFY(form.Label6->isVisible());
+    for (int lane = 1; lane <= 6; ++lane) {
+        QVERIFY(!stakeBox(form, lane)->isVisible());
+        QCOMPARE(stakeBox(form, lane)->currentText(), NoStake);
+        QVERIFY(!runner(form, lane)->animate());
+    }
+
+    game.cues.played.clear();
+    pressStart(game); // "Ставки": back to the stakes, no race yet
+    QCOMPARE(form.start->text(), QStringLiteral("START"));
+    QVERIFY(form.start->isEnabled());
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(game.cues.played.isEmpty());
+    QVERIFY(!form.Label5->isVisible());
+    QCOMPARE(form.Label4->text(), QStringLiteral("0"));
+    for (int lane = 1; lane <= 6; ++lane) {
+        QVERIFY(stakeBox(form, lane)->isVisible());
+        QCOMPARE(runner(form, lane)->left(), 0);
+        QVERIFY(runner(form, lane)->animate());
+        QCOMPARE(place(form, lane), QString());
+    }
+
+    pressStart(game); // armed: a race with no stakes at all
+    QVERIFY(form.Timer1->isActive());
+}
+
+void FormTest::timesStayUntilTheNextRaceOverwritesThem()
+{
+    FakeGame game({6, 6, 6, 6, 6, 6});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    runRace(game);
+    const QString lastTime = game.form.l4->text();
+    QCOMPARE(lastTime, QStringLiteral("10:500"));
+
+    pressStart(game); // "Ставки"
+    QCOMPARE(game.form.l4->text(), lastTime);
+    pressStart(game); // START
+    QCOMPARE(game.form.l4->text(), lastTime);
+    game.nowMs += 100;
+    game.form.Timer1Timer();
+    QCOMPARE(game.form.l4->text(), QStringLiteral("00:100"));
+}
+
+void FormTest::creditsMayFallBelowZeroAndThenTheGameEnds()
+{
+    FakeGame game({2, 4, 4, 4, 4, 6});
+    typeStake(stakeBox(game.form, 1), "1001"); // stakes are not limited by the credits
+    pressStart(game);
+    runRace(game);
+    QCOMPARE(place(game.form, 1), QStringLiteral("6"));
+    QCOMPARE(game.form.Label1->text(), QStringLiteral("-1"));
+    QVERIFY(game.dialogs.messages.isEmpty());
+
+    pressStart(game); // "Ставки" with no credits left
+    TForm1 &form = game.form;
+    QCOMPARE(game.dialogs.messages, QStringList{OutOfCredits}); // once, not twice
+    QCOMPARE(form.start->text(), QStringLiteral("START"));
+    QVERIFY(!form.start->isEnabled());
+    QVERIFY(!form.Timer1->isActive());
+    for (int lane = 1; lane <= 6; ++lane)
+        QVERIFY(!stakeBox(form, lane)->isVisibleTo(&form));
+
+    // No way out: typing is impossible in hidden boxes, and START stays off.
+    QTest::mouseClick(form.start, Qt::LeftButton);
+    QCOMPARE(game.dialogs.messages.size(), 1);
+}
+
+void FormTest::autoSizeAppliesFromTheFirstStart()
+{
+    FakeGame game;
+    QCOMPARE(runner(game.form, 5)->size(), QSize(73, 42)); // as described, until moved
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    QCOMPARE(runner(game.form, 5)->size(), QSize(70, 42)); // its picture's size
+}
+
+void FormTest::badStakeIsRefusedBeforeAnythingIsReset_data()
+{
+    QTest::addColumn<QString>("stake");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("trailing space") << "100 ";
+    QTest::newRow("emptied") << "";
+    QTest::newRow("past 32 bits") << "3000000000";
+}
+
+void FormTest::badStakeIsRefusedBeforeAnythingIsReset()
+{
+    QFETCH(QString, stake);
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    runRace(game);
+    pressStart(game); // "Ставки": stakes open, last race's places cleared
+
+    typeStake(stakeBox(game.form, 5), "50");
+    typeStake(stakeBox(game.form, 2), stake);
+    if (stake.isEmpty())
+        QTest::keyClick(stakeBox(game.form, 2)->lineEdit(), Qt::Key_Backspace);
+    typeStake(stakeBox(game.form, 4), "xyz");
+    game.cues.played.clear();
+    pressStart(game);
+
+    // The first bad box counting from lane 1 is named; the error box adds the closing period.
+    QCOMPARE(game.dialogs.errors, QStringList{"'" + stake + "' is not a valid integer value"});
+    QVERIFY(!game.form.Timer1->isActive());
+    QVERIFY(game.form.start->isEnabled());
+    QVERIFY(game.cues.played.isEmpty());
+    QCOMPARE(stakeBox(game.form, 2)->currentText(), stake);
+    QCOMPARE(stakeBox(game.form, 5)->currentText(), QStringLiteral("50"));
+    QVERIFY(stakeBox(game.form, 2)->isVisibleTo(&game.form));
+}
+
+void FormTest::winningsAndCreditsNeverWrapAround()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    for (int lane = 1; lane <= 6; ++lane)
+        typeStake(stakeBox(game.form, lane), "2147483647");
+    pressStart(game);
+    runRace(game);
+    // 3x + 2x + x - 3x with x = 2^31 - 1 needs more than 32 bits.
+    QCOMPARE(game.form.raceWinnings, 3 * qint64(2147483647));
+    QCOMPARE(game.form.Label1->text(), QString::number(1000 + 3 * qint64(2147483647)));
+}
+
+void FormTest::stepsComeFromTheStepSourceAlone()
+{
+    // Each lane gets its own draw: six different steps in one tick move six runners differently.
+    FakeGame game({2, 4, 6, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    game.form.Timer1Timer();
+    QList<int> lefts;
+    for (int lane = 1; lane <= 6; ++lane)
+        lefts << runner(game.form, lane)->left();
+    QCOMPARE(lefts, (QList<int>{2, 4, 6, 6, 4, 2}));
+}
+
+void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
+{
+    // Stakes are checked at START, so only a box changed behind the game's back can fail here;
+    // the tick still reports it and carries on with the next tick.
+    FakeGame game({6, 2, 2, 2, 2, 2});
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    stakeBox(game.form, 1)->setEditText("abc");
+    int laneTwoAtError = -1;
+    bool timerOnAtError = false;
+    game.dialogs.onError = [&] {
+        laneTwoAtError = runner(game.form, 2)->left();
+        timerOnAtError = game.form.Timer1->isActive();
+    };
+    game.form.Timer1->setInterval(0); // let the real timer drive the ticks, quickly
+    QTRY_VERIFY_WITH_TIMEOUT(!game.dialogs.errors.isEmpty(), 20000);
+    QCOMPARE(game.dialogs.errors.first(), QStringLiteral("'abc' is not a valid integer value"));
+    QCOMPARE(laneTwoAtError, 208); // lanes after lane 1 did not move in the failing tick
+    QVERIFY(timerOnAtError);
+    QTRY_VERIFY_WITH_TIMEOUT(!game.form.Timer1->isActive(), 20000);
+    QCOMPARE(game.dialogs.errors.size(), 1);
+    QCOMPARE(game.form.raceWinnings, 0);
+    QCOMPARE(game.form.start->text(), Bets);
+}
+
+QTEST_MAIN(FormTest)
+#include "tst_form.moc"
