@@ -1,0 +1,281 @@
+#include "fakes/gamefakes.h"
+#include "platform/gifanimator.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tarvenna;
+using tarvenna::fakes::FakeGame;
+
+namespace {
+
+const QString Standard = QStringLiteral("Стандартные");
+const QString Cars = QStringLiteral("Машинки");
+
+GifAnimator *runner(const TForm1 &form, int lane)
+{
+    return findComponent<GifAnimator>(&form, "i" + QString::number(lane));
+}
+
+QFrame *strip(const TForm1 &form, int lane)
+{
+    return findComponent<QFrame>(&form, "Panel" + QString::number(lane + 2));
+}
+
+// Types the skin's name into the selector, key by key, as a player would.
+void typeSkin(TForm1 &form, const QString &name)
+{
+    form.ComboBox1->lineEdit()->selectAll();
+    QTest::keyClicks(form.ComboBox1->lineEdit(), name);
+}
+
+// What the field looks like, for checking that a failed switch changed none of it.
+struct FieldLook {
+    QList<QSize> pictures;
+    QList<int> tops;
+    QList<QColor> colours;
+    int startLine;
+    int finishLine;
+    bool operator==(const FieldLook &) const = default;
+};
+
+FieldLook lookOf(const TForm1 &form)
+{
+    FieldLook look{{}, {}, {}, form.Panel2->x(), form.Panel1->x()};
+    for (int lane = 1; lane <= 6; ++lane) {
+        look.pictures << runner(form, lane)->picture().screenSize();
+        look.tops << runner(form, lane)->top();
+        look.colours << strip(form, lane)->palette().color(QPalette::Window);
+    }
+    return look;
+}
+
+void runTicks(FakeGame &game, int ticks)
+{
+    for (int tick = 0; tick < ticks && game.form.Timer1->isActive(); ++tick) {
+        game.nowMs += 100;
+        game.form.Timer1Timer();
+    }
+}
+
+} // namespace
+
+class SkinsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eachSkinSetsItsRowOfTheTable_data();
+    void eachSkinSetsItsRowOfTheTable();
+    void standardAfterCarsSetsEveryTopToTwo();
+    void partlyTypedNameChangesNothing();
+    void switchDuringARaceChangesOnlyTheLook();
+    void finishedRunnerShowsFrameZeroOfItsNewPictureStill();
+    void failedSwitchLeavesTheFieldAsItWas_data();
+    void failedSwitchLeavesTheFieldAsItWas();
+
+private:
+    QTemporaryDir workDir_;
+    QString previousDir_;
+};
+
+// Each test plays in a folder of its own with both skins: the standard runners, and as "cars"
+// the same runners in reverse lane order, so a switch visibly changes every lane's picture.
+void SkinsTest::init()
+{
+    previousDir_ = QDir::currentPath();
+    QVERIFY(workDir_.isValid());
+    QDir dir(workDir_.path());
+    QVERIFY(dir.mkpath("skins/Default") && dir.mkpath("skins/cars"));
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString name = QString::number(lane) + ".gif";
+        QFile::remove(dir.filePath("skins/Default/" + name));
+        QFile::remove(dir.filePath("skins/cars/" + name));
+        QVERIFY(QFile::copy(":/runners/" + name, dir.filePath("skins/Default/" + name)));
+        QVERIFY(QFile::copy(":/runners/" + QString::number(7 - lane) + ".gif",
+                            dir.filePath("skins/cars/" + name)));
+    }
+    QDir::setCurrent(workDir_.path());
+}
+
+void SkinsTest::cleanup()
+{
+    QDir::setCurrent(previousDir_);
+    QDir(workDir_.path() + "/skins").removeRecursively();
+}
+
+void SkinsTest::eachSkinSetsItsRowOfTheTable_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("reversedPictures");
+    QTest::addColumn<int>("startLine");
+    QTest::addColumn<int>("finishLine");
+    QTest::addColumn<QList<int>>("tops");
+    QTest::addColumn<QList<QColor>>("colours");
+
+    const QPalette system = QApplication::palette();
+    const QColor grey(128, 128, 128), silver(192, 192, 192);
+    QTest::newRow("cars") << Cars << true << 100 << 620 << QList<int>{30, 20, 30, 30, 30, 30}
+                          << QList<QColor>{grey, silver, grey, silver, grey, silver};
+    QTest::newRow("standard") << Standard << false << 72 << 635 << QList<int>{2, 2, 2, 2, 2, 2}
+                              << QList<QColor>{QColor(255, 255, 0), QColor(128, 0, 0),
+                                               system.color(QPalette::Active, QPalette::Highlight),
+                                               QColor(255, 0, 0), QColor(0, 255, 0),
+                                               system.color(QPalette::Active, QPalette::Base)};
+}
+
+void SkinsTest::eachSkinSetsItsRowOfTheTable()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, reversedPictures);
+    QFETCH(int, startLine);
+    QFETCH(int, finishLine);
+    QFETCH(QList<int>, tops);
+    QFETCH(QList<QColor>, colours);
+
+    FakeGame game;
+    typeSkin(game.form, skin);
+    QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join('\n')));
+    QCOMPARE(game.form.Panel2->x(), startLine);
+    QCOMPARE(game.form.Panel1->x(), finishLine);
+    for (int lane = 1; lane <= 6; ++lane) {
+        const int pictureLane = reversedPictures ? 7 - lane : lane;
+        const QSize expected = GifPicture::load(":/runners/" + QString::number(pictureLane) + ".gif").screenSize();
+        QCOMPARE(runner(game.form, lane)->picture().screenSize(), expected);
+        QCOMPARE(runner(game.form, lane)->size(), expected);
+        QCOMPARE(runner(game.form, lane)->top(), tops[lane - 1]);
+        QCOMPARE(runner(game.form, lane)->left(), 0);
+        QCOMPARE(strip(game.form, lane)->palette().color(QPalette::Window), colours[lane - 1]);
+    }
+}
+
+void SkinsTest::standardAfterCarsSetsEveryTopToTwo()
+{
+    FakeGame game;
+    typeSkin(game.form, Cars);
+    typeSkin(game.form, Standard);
+    FieldLook standard = lookOf(game.form);
+    QCOMPARE(standard.tops, (QList<int>{2, 2, 2, 2, 2, 2})); // not the start-up tops
+    QCOMPARE(standard.startLine, 72);
+    QCOMPARE(standard.finishLine, 635);
+    QCOMPARE(standard.colours[0], QColor(255, 255, 0));
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void SkinsTest::partlyTypedNameChangesNothing()
+{
+    FakeGame game;
+    const FieldLook before = lookOf(game.form);
+    typeSkin(game.form, QStringLiteral("Маш"));
+    QCOMPARE(lookOf(game.form), before);
+    game.form.ComboBox1->lineEdit()->selectAll();
+    QTest::keyClicks(game.form.ComboBox1->lineEdit(), QStringLiteral("Машинкиx"));
+    QCOMPARE(lookOf(game.form).startLine, 100); // "Машинки" switched on the way...
+    QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Машинкиx")); // ...then no more
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void SkinsTest::switchDuringARaceChangesOnlyTheLook()
+{
+    FakeGame plain({6, 4, 2, 6, 4, 2});
+    FakeGame switched({6, 4, 2, 6, 4, 2});
+    for (FakeGame *game : {&plain, &switched}) {
+        game->form.start->setEnabled(true);
+        QTest::mouseClick(game->form.start, Qt::LeftButton);
+        runTicks(*game, 60);
+    }
+    QList<int> lefts;
+    for (int lane = 1; lane <= 6; ++lane)
+        lefts << runner(switched.form, lane)->left();
+
+    typeSkin(switched.form, Cars);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(runner(switched.form, lane)->left(), lefts[lane - 1]);
+        QVERIFY(runner(switched.form, lane)->animate());
+    }
+    QCOMPARE(switched.form.Panel1->x(), 620);
+
+    runTicks(plain, 1000);
+    runTicks(switched, 1000);
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString n = QString::number(lane);
+        QCOMPARE(findComponent<QLabel>(&switched.form, "sc" + n)->text(),
+                 findComponent<QLabel>(&plain.form, "sc" + n)->text());
+        QCOMPARE(findComponent<QLabel>(&switched.form, "l" + n)->text(),
+                 findComponent<QLabel>(&plain.form, "l" + n)->text());
+        QCOMPARE(runner(switched.form, lane)->left(), runner(plain.form, lane)->left());
+    }
+}
+
+void SkinsTest::finishedRunnerShowsFrameZeroOfItsNewPictureStill()
+{
+    FakeGame game({6, 2, 2, 2, 2, 2});
+    game.form.start->setEnabled(true);
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    runTicks(game, 105);
+    QVERIFY(!runner(game.form, 1)->animate());
+
+    typeSkin(game.form, Cars);
+    QVERIFY(!runner(game.form, 1)->animate());
+    QCOMPARE(runner(game.form, 1)->currentFrame(), 0);
+    QCOMPARE(runner(game.form, 1)->left(), 630);
+    QVERIFY(runner(game.form, 2)->animate());
+}
+
+void SkinsTest::failedSwitchLeavesTheFieldAsItWas_data()
+{
+    QTest::addColumn<QString>("brokenFile");
+    QTest::addColumn<QByteArray>("contents"); // empty with removeFolder: the folder is gone
+    QTest::addColumn<bool>("removeFolder");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("cars folder missing") << "skins/cars/1.gif" << QByteArray() << true
+                                         << "Cannot open file \"%1\". ";
+    QTest::newRow("lane 4 not a picture") << "skins/cars/4.gif" << QByteArray("GIF12a garbage") << false
+                                          << "Unknown GIF version";
+    QTest::newRow("lane 4 empty") << "skins/cars/4.gif" << QByteArray() << false
+                                  << "Stream read error";
+}
+
+void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
+{
+    QFETCH(QString, brokenFile);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, removeFolder);
+    QFETCH(QString, error);
+
+    if (removeFolder) {
+        QVERIFY(QDir("skins/cars").removeRecursively());
+    } else {
+        QFile file(brokenFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(contents);
+    }
+    FakeGame game;
+    const FieldLook before = lookOf(game.form);
+    QList<const void *> frames;
+    for (int lane = 1; lane <= 6; ++lane)
+        frames << runner(game.form, lane)->picture().frames().data();
+
+    typeSkin(game.form, Cars);
+
+    QCOMPARE(game.dialogs.errors.size(), 1);
+    const QString path = QDir::toNativeSeparators(QDir(workDir_.path()).absoluteFilePath(brokenFile));
+    QVERIFY2(game.dialogs.errors.first().startsWith(error.arg(path)),
+             qPrintable(game.dialogs.errors.first()));
+    QCOMPARE(lookOf(game.form), before);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(runner(game.form, lane)->picture().frames().data(), frames[lane - 1]);
+        QVERIFY(!runner(game.form, lane)->picture().isEmpty());
+    }
+}
+
+QTEST_MAIN(SkinsTest)
+#include "tst_skins.moc"
