@@ -226,6 +226,9 @@ void TForm1::createHeader()
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
     start->setText(StartCaption);
+    // The button takes no focus, so the keyboard reaches it through a shortcut of its own.
+    start->setShortcut(QKeySequence(Qt::Key_F5));
+    start->setToolTip(QStringLiteral("Начать забег (F5)"));
     start->setGeometry(0, 8, 105, 22);
     start->setEnabled(false);
 
