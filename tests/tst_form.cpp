@@ -81,6 +81,7 @@ private slots:
     void fieldStartsIdle();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
     void captionsFitTheirSlots();
+    void aRaceCanBePlayedWithTheKeyboardAlone();
     void lookupByNameFoldsOnlyLatinLetters_data();
     void lookupByNameFoldsOnlyLatinLetters();
 
@@ -285,6 +286,24 @@ void FormTest::captionsFitTheirSlots()
     QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
     QVERIFY(game.form.Label3->geometry().right() < game.form.Label4->x());
     QVERIFY(game.form.Label7->geometry().bottom() < game.form.ComboBox1->y());
+}
+
+void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    QTRY_VERIFY(game.form.ComboBox1->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), "200"); // focus is in lane 2's box
+    QCOMPARE(stakeBox(game.form, 2)->currentText(), QStringLiteral("200"));
+    QVERIFY(game.form.start->toolTip().contains(QStringLiteral("F5")));
+
+    QTest::keyClick(&game.form, Qt::Key_F5);
+    QVERIFY(game.form.Timer1->isActive());
+    runRace(game);
+    QCOMPARE(game.form.Label1->text(), QStringLiteral("1200")); // lane 2 came third
 }
 
 void FormTest::lookupByNameFoldsOnlyLatinLetters_data()
