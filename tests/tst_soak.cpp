@@ -1,0 +1,122 @@
+#include "fakes/gamefakes.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+using namespace tarvenna;
+using tarvenna::fakes::FakeGame;
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool UnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool UnderAddressSanitizer = true;
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+#else
+constexpr bool UnderAddressSanitizer = false;
+#endif
+
+// Resident memory in KiB where the system tells it (Linux), else 0.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return 0;
+}
+
+// What a place pays, written out again here so the test does not lean on the game's own rule.
+qint64 expectedPayout(const QString &place, qint64 stake)
+{
+    static const QHash<QString, int> factors = {{"1", 3}, {"2", 2}, {"3", 1},
+                                                {"4", -1}, {"5", -1}, {"6", -1}};
+    return factors.value(place) * stake;
+}
+
+} // namespace
+
+class SoakTest : public QObject {
+    Q_OBJECT
+private slots:
+    void twoHundredRacesKeepTheBooksAndTheMemory();
+};
+
+void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
+{
+    constexpr int Races = 200;
+    QRandomGenerator random(20261215);
+    std::unique_ptr<FakeGame> game;
+    qint64 memoryAtRace20 = 0;
+    int gamesPlayed = 0;
+
+    for (int race = 1; race <= Races; ++race) {
+        if (!game || !game->form.start->isEnabled()) { // out of credits: a new game, as a player would
+            game = std::make_unique<FakeGame>();
+            ++gamesPlayed;
+        }
+        TForm1 &form = game->form;
+        if (form.start->text() == QStringLiteral("Ставки"))
+            QTest::mouseClick(form.start, Qt::LeftButton);
+
+        QList<qint64> stakes;
+        for (int lane = 1; lane <= 6; ++lane) {
+            auto *box = findComponent<QComboBox>(&form, "cbox" + QString::number(lane));
+            const int kind = random.bounded(4);
+            const qint64 stake = kind == 0 ? 0 : kind == 1 ? 50 * random.bounded(1, 5)
+                                                            : random.bounded(-100, 300);
+            if (kind != 0) {
+                box->lineEdit()->selectAll();
+                QTest::keyClicks(box->lineEdit(), QString::number(stake));
+            }
+            // Typing "10" completes to "100": the stake is what the box shows.
+            stakes << (kind == 0 ? 0 : box->currentText().toLongLong());
+        }
+        form.start->setEnabled(true); // a race without stakes may start too
+        const qint64 creditsBefore = form.Label1->text().toLongLong();
+        game->steps = fakes::LaneSteps{{2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
+                                        2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
+                                        2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
+        QTest::mouseClick(form.start, Qt::LeftButton);
+        QVERIFY(form.Timer1->isActive());
+        for (int tick = 0; form.Timer1->isActive() && tick < 400; ++tick) {
+            game->nowMs += 100;
+            form.Timer1Timer();
+        }
+        QVERIFY2(!form.Timer1->isActive(), "the race never ended");
+
+        qint64 payouts = 0;
+        for (int lane = 1; lane <= 6; ++lane)
+            payouts += expectedPayout(findComponent<QLabel>(&form, "sc" + QString::number(lane))->text(),
+                                      stakes[lane - 1]);
+        QCOMPARE(form.Label4->text().toLongLong(), payouts);
+        QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + payouts);
+        QVERIFY(game->dialogs.errors.isEmpty());
+
+        if (race == 20)
+            memoryAtRace20 = residentKiB();
+    }
+    qInfo("%d games for %d races", gamesPlayed, Races);
+
+    // The sanitizer keeps freed memory in quarantine, so resident size says nothing there.
+    const qint64 memoryAtEnd = residentKiB();
+    if (!UnderAddressSanitizer && memoryAtRace20 > 0)
+        QVERIFY2(memoryAtEnd - memoryAtRace20 < 2048,
+                 qPrintable(QStringLiteral("grew by %1 KiB").arg(memoryAtEnd - memoryAtRace20)));
+}
+
+QTEST_MAIN(SoakTest)
+#include "tst_soak.moc"
