@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
+#include <memory>
 
 namespace tarvenna {
 
@@ -17,16 +19,20 @@ public:
 // alert instead; a machine without an audio device plays nothing. Never reports an error.
 class SdlCuePlayer final : public CuePlayer {
 public:
-    SdlCuePlayer();
+    // The device is opened on the first cue, so start-up does not wait for audio, and closed
+    // again idleClose after the last cue has played out: an open SDL device keeps a thread
+    // waking to feed silence, which a game sitting idle or minimised should not pay for.
+    explicit SdlCuePlayer(std::chrono::milliseconds idleClose = std::chrono::seconds(2));
     ~SdlCuePlayer() override;
     SdlCuePlayer(const SdlCuePlayer &) = delete;
     SdlCuePlayer &operator=(const SdlCuePlayer &) = delete;
 
     void play(const QString &relativePath) override;
+    bool isDeviceOpen() const;
 
 private:
-    struct Device;
-    Device *device_ = nullptr; // opened on the first cue, so start-up does not wait for audio
+    struct Audio;
+    std::unique_ptr<Audio> audio_;
 };
 
 } // namespace tarvenna

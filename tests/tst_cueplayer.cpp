@@ -1,0 +1,192 @@
+#include "platform/cueplayer.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace std::chrono_literals;
+using tarvenna::SdlCuePlayer;
+
+namespace {
+
+// The cues are written in the format the player asks its device for, so SDL's disk driver
+// writes our samples back unchanged and each one tells which cue it came from.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr qint16 kLoud = 12000;
+constexpr qint16 kQuiet = 3000;
+// Waits only run to the end when the player is broken.
+constexpr int kPatienceMs = 20000;
+
+// A square wave of the given level as a 16-bit stereo WAV file.
+void writeSquareWave(const QString &path, qint16 level, int milliseconds)
+{
+    QByteArray samples;
+    QDataStream sampleStream(&samples, QIODevice::WriteOnly);
+    sampleStream.setByteOrder(QDataStream::LittleEndian);
+    const int frames = kRate * milliseconds / 1000;
+    for (int frame = 0; frame < frames; ++frame) {
+        const qint16 value = (frame / 50) % 2 == 0 ? level : qint16(-level);
+        for (int channel = 0; channel < kChannels; ++channel)
+            sampleStream << value;
+    }
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QDataStream wav(&file);
+    wav.setByteOrder(QDataStream::LittleEndian);
+    const quint16 bytesPerFrame = kChannels * sizeof(qint16);
+    wav.writeRawData("RIFF", 4);
+    wav << quint32(36 + samples.size());
+    wav.writeRawData("WAVEfmt ", 8);
+    wav << quint32(16) << quint16(1) << quint16(kChannels) << quint32(kRate)
+        << quint32(kRate * bytesPerFrame) << bytesPerFrame << quint16(16);
+    wav.writeRawData("data", 4);
+    wav << quint32(samples.size());
+    wav.writeRawData(samples.constData(), int(samples.size()));
+}
+
+qsizetype sampleCount(int milliseconds)
+{
+    return qsizetype(kRate) * milliseconds / 1000 * kChannels;
+}
+
+qsizetype countAtLevel(const QList<qint16> &samples, qint16 level)
+{
+    return std::count_if(samples.begin(), samples.end(),
+                         [level](qint16 sample) { return qAbs(sample) == level; });
+}
+
+} // namespace
+
+class CuePlayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void aCueReachesTheDeviceAsPlayed();
+    void theNextCueCutsOffTheOnePlaying();
+    void anUnplayableCuePlaysNothing_data();
+    void anUnplayableCuePlaysNothing();
+    void withoutAnAudioDeviceCuesPlayNothing();
+    void theDeviceClosesOnlyOnceTheCueHasPlayedOut();
+
+private:
+    QString path(const QString &name) const { return dir_->filePath(name); }
+    // What the disk driver has written so far.
+    QList<qint16> deviceOutput() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void CuePlayerTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    // Each test's player starts SDL's audio afresh, so these take effect for it.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path("device.raw")));
+}
+
+QList<qint16> CuePlayerTest::deviceOutput() const
+{
+    QFile file(path("device.raw"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    QList<qint16> samples(bytes.size() / qsizetype(sizeof(qint16)));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
+    return samples;
+}
+
+void CuePlayerTest::aCueReachesTheDeviceAsPlayed()
+{
+    writeSquareWave(path("loud.wav"), kLoud, 300);
+    SdlCuePlayer player;
+    player.play(path("loud.wav"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kLoud), kPatienceMs);
+    QVERIFY(deviceOutput().contains(qint16(-kLoud)));
+}
+
+void CuePlayerTest::theNextCueCutsOffTheOnePlaying()
+{
+    const int longCueMs = 10000;
+    writeSquareWave(path("long.wav"), kLoud, longCueMs);
+    writeSquareWave(path("short.wav"), kQuiet, 200);
+    SdlCuePlayer player;
+
+    player.play(path("long.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kLoud), kPatienceMs);
+    player.play(path("short.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kQuiet), kPatienceMs);
+
+    // Only what the device had already taken of the long cue may sound; had it not been cut
+    // off, all of it would come before the short one.
+    const QList<qint16> output = deviceOutput();
+    const QList<qint16> afterShortCueStarts = output.mid(output.indexOf(kQuiet));
+    QCOMPARE(countAtLevel(afterShortCueStarts, kLoud), 0);
+    QVERIFY(countAtLevel(output, kLoud) < sampleCount(longCueMs));
+}
+
+void CuePlayerTest::anUnplayableCuePlaysNothing_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("not a WAV") << QByteArray("RIFF but no wave in here") << true;
+}
+
+// Rings the system's alert instead, which the offscreen platform cannot show; what is checked
+// is that the call neither throws nor sends anything to the device.
+void CuePlayerTest::anUnplayableCuePlaysNothing()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, exists);
+    if (exists) {
+        QFile file(path("cue.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    SdlCuePlayer player(0ms);
+
+    QVERIFY_THROWS_NO_EXCEPTION(player.play(path("cue.wav")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), kPatienceMs);
+    const QList<qint16> output = deviceOutput();
+    QCOMPARE(output.size() - output.count(qint16(0)), 0);
+}
+
+void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing()
+{
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    writeSquareWave(path("loud.wav"), kLoud, 100);
+    SdlCuePlayer player;
+
+    QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
+    QVERIFY(!player.isDeviceOpen());
+    QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
+}
+
+// Guards both ways: a device left open keeps SDL's thread waking for nothing, and one closed
+// as soon as the queue is handed over would swallow the end of the cue.
+void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
+{
+    const int cueMs = 100;
+    writeSquareWave(path("loud.wav"), kLoud, cueMs);
+    SdlCuePlayer player(0ms);
+
+    player.play(path("loud.wav"));
+    QVERIFY(player.isDeviceOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), kPatienceMs);
+    QCOMPARE(countAtLevel(deviceOutput(), kLoud), sampleCount(cueMs));
+
+    player.play(path("loud.wav"));
+    QVERIFY(player.isDeviceOpen());
+}
+
+QTEST_MAIN(CuePlayerTest)
+#include "tst_cueplayer.moc"
