@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and starts it in the folder that holds its skins and
-# sounds.
+# sounds. Without a display it starts the game on a virtual one and says how to reach it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENNA_TESTS=OFF >/dev/null
 cmake --build "$root/build"
 cd "$root/build/game"
-exec ./tarvenna "$@"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec ./tarvenna "$@"
+fi
+exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
+    echo "No display here: Тарвенна runs on the virtual display $DISPLAY (Xvfb)." \
+         "Look at it with: DISPLAY=$DISPLAY import -window root shot.png (ImageMagick), or share" \
+         "it with: x11vnc -display $DISPLAY (then connect a VNC viewer). Ctrl+C ends the game."
+    exec ./tarvenna "$@"' tarvenna "$@"
