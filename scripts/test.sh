@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and runs every test.
+# Installs what is missing, builds the game and runs every test: the unit, widget, install and
+# real-window suites, the same unit and widget suites under AddressSanitizer and UBSan, and a
+# bounded fuzzing run of the picture decoder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh" --tests
+
 cmake -S "$root" -B "$root/build-tests" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$root/build-tests"
 ctest --test-dir "$root/build-tests" --output-on-failure
+
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVENNA_SANITIZE=ON
+cmake --build "$root/build-asan"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+LSAN_OPTIONS=suppressions="$root/tests/sanitizers/lsan.supp":print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir "$root/build-asan" --output-on-failure -L unit
+
+"$root/scripts/fuzz.sh" 60
