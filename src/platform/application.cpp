@@ -1,1 +1,105 @@
 #include "application.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace tarvenna {
+
+namespace {
+
+const QString kIconResource = QStringLiteral(":/icon/tarvenna.png");
+
+QChar foldAsciiLetter(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + ('a' - 'A')) : c;
+}
+
+bool sameComponentName(const QString &a, const QString &b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](QChar x, QChar y) { return foldAsciiLetter(x) == foldAsciiLetter(y); });
+}
+
+// Parent before children, children in the order they were made: the window builds each lane
+// strip and then its controls, so this is the order the controls were created in.
+QObject *firstDescendantNamed(const QObject *owner, const QString &name)
+{
+    for (QObject *child : owner->children()) {
+        if (sameComponentName(child->objectName(), name))
+            return child;
+        if (QObject *found = firstDescendantNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The game's boxes stand in the middle of the screen, wherever the window was dragged to.
+class ScreenCentredBox : public QMessageBox {
+public:
+    ScreenCentredBox(Icon icon, const QString &text, QWidget *parent)
+        : QMessageBox(icon, QGuiApplication::applicationDisplayName(), text, Ok, parent)
+    {
+        setDefaultButton(Ok);
+        setEscapeButton(Ok);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event); // settles the box's size and places it over its parent
+        if (!event->spontaneous())
+            move(screen()->availableGeometry().center() -
+                 QRect(QPoint(), frameGeometry().size()).center());
+    }
+};
+
+} // namespace
+
+QString applicationTitleFor(const QString &executablePath)
+{
+    const QString name = QFileInfo(executablePath).fileName().section(u'.', 0, 0);
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString errorBoxText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
+QObject *findComponent(const QObject *owner, const QString &name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    return firstDescendantNamed(owner, name);
+}
+
+GameApplication::GameApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    // Set as the application name, not the display name: Qt appends a display name to every
+    // window title on some desktops, and the window's caption must read exactly as designed.
+    // applicationDisplayName() still returns it for the boxes.
+    setApplicationName(applicationTitleFor(arguments().value(0)));
+    if (QFile::exists(kIconResource))
+        setWindowIcon(QIcon(kIconResource));
+}
+
+void ModalDialogs::showError(const QString &message)
+{
+    ScreenCentredBox box(QMessageBox::Critical, errorBoxText(message), parent_);
+    box.exec();
+}
+
+void ModalDialogs::showMessage(const QString &text)
+{
+    ScreenCentredBox box(QMessageBox::NoIcon, text, parent_);
+    box.exec();
+}
+
+} // namespace tarvenna

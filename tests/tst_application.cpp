@@ -1,0 +1,261 @@
+#include "fakes/gamefakes.h"
+#include "platform/application.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using namespace tarvenna;
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theTitleIsTheExecutableNameCapitalised_data();
+    void theTitleIsTheExecutableNameCapitalised();
+    void theGameIsTitledAfterItsExecutable();
+    void theGameCarriesItsIconWhenBuiltIn();
+
+    void anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data();
+    void anErrorGetsAPeriodOnlyAfterACharacterAboveIt();
+
+    void aComponentIsFoundByNameFoldingOnlyLatinLetters_data();
+    void aComponentIsFoundByNameFoldingOnlyLatinLetters();
+    void theFirstComponentMadeWinsAmongNamesakes();
+    void theTypedLookupRefusesAComponentOfAnotherKind();
+
+    void anErrorEscapingAHandlerGoesToTheErrorBox();
+    void aHandlerThatSucceedsShowsNoBox();
+
+    void theErrorBoxShowsAStopIconAndOk();
+    void theMessageBoxClosesOnOkEnterOrEsc_data();
+    void theMessageBoxClosesOnOkEnterOrEsc();
+
+private:
+    // Runs inspect on the modal box once it is open, while showBox() waits inside it.
+    void whileBoxIsOpen(const std::function<void(QMessageBox *)> &inspect,
+                        const std::function<void()> &showBox);
+};
+
+void ApplicationTest::theTitleIsTheExecutableNameCapitalised_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("bare name") << "tarvenna" << "Tarvenna";
+    QTest::newRow("path and extension") << "/usr/bin/TarVenna.exe" << "Tarvenna";
+    QTest::newRow("up to the first period") << "race.day.exe" << "Race";
+    QTest::newRow("Cyrillic letters change case too") << "ТАРВЕННА.exe" << "Тарвенна";
+    QTest::newRow("digit first") << "7RUNNERS" << "7runners";
+    QTest::newRow("nothing before the period") << ".hidden" << "";
+}
+
+void ApplicationTest::theTitleIsTheExecutableNameCapitalised()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, title);
+    QCOMPARE(applicationTitleFor(executable), title);
+}
+
+void ApplicationTest::theGameIsTitledAfterItsExecutable()
+{
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tst_application"));
+}
+
+void ApplicationTest::theGameCarriesItsIconWhenBuiltIn()
+{
+    QCOMPARE(!QApplication::windowIcon().isNull(), QFile::exists(":/icon/tarvenna.png"));
+}
+
+void ApplicationTest::anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "Stream read error" << "Stream read error.";
+    QTest::newRow("digit") << "Code 7" << "Code 7.";
+    QTest::newRow("colon") << "Reason:" << "Reason:.";
+    QTest::newRow("slash, just above the period") << "skins/" << "skins/.";
+    QTest::newRow("question mark") << "Why?" << "Why?.";
+    QTest::newRow("Cyrillic letter") << "Нет файла" << "Нет файла.";
+    QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("hyphen, just below the period") << "a-" << "a-";
+    QTest::newRow("comma") << "a," << "a,";
+    QTest::newRow("closing parenthesis") << "(a)" << "(a)";
+    QTest::newRow("apostrophe") << "runners'" << "runners'";
+    QTest::newRow("exclamation mark") << "Stop!" << "Stop!";
+    QTest::newRow("space") << "Trailing " << "Trailing ";
+    // An empty message has no last character to compare, so the box stays empty too.
+    QTest::newRow("empty") << "" << "";
+}
+
+void ApplicationTest::anErrorGetsAPeriodOnlyAfterACharacterAboveIt()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(errorBoxText(message), shown);
+}
+
+namespace {
+
+// A small window as the game builds it: a strip made before the controls it holds.
+struct Field {
+    Field()
+    {
+        strip->setObjectName("Panel3");
+        place->setObjectName("sc1");
+        runner->setObjectName("i1");
+        caption->setObjectName("Метка");
+    }
+    QWidget window;
+    QLabel *unnamed = new QLabel(&window);
+    QWidget *strip = new QWidget(&window);
+    QLabel *place = new QLabel(strip);
+    QWidget *runner = new QWidget(strip);
+    QLabel *caption = new QLabel(&window);
+};
+
+} // namespace
+
+void ApplicationTest::aComponentIsFoundByNameFoldingOnlyLatinLetters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("found"); // the object name of the match, empty for none
+    QTest::newRow("exact") << "sc1" << "sc1";
+    QTest::newRow("Latin letters in the other case") << "SC1" << "sc1";
+    QTest::newRow("mixed case") << "pAnEl3" << "Panel3";
+    QTest::newRow("Cyrillic exact") << "Метка" << "Метка";
+    QTest::newRow("Cyrillic in the other case is not folded") << "МЕТКА" << "";
+    QTest::newRow("unknown") << "cbox1" << "";
+    QTest::newRow("prefix only") << "sc" << "";
+    // Unnamed controls must not answer to an empty name.
+    QTest::newRow("empty") << "" << "";
+}
+
+void ApplicationTest::aComponentIsFoundByNameFoldingOnlyLatinLetters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, found);
+    Field field;
+    const QObject *match = findComponent(&field.window, name);
+    QCOMPARE(match ? match->objectName() : QString(), found);
+}
+
+void ApplicationTest::theFirstComponentMadeWinsAmongNamesakes()
+{
+    Field field;
+    auto *later = new QLabel(&field.window);
+    later->setObjectName("SC1");
+    QCOMPARE(findComponent(&field.window, "sc1"), field.place);
+    QCOMPARE(findComponent(field.strip, "i1"), field.runner);
+    QCOMPARE(findComponent(field.place, "sc1"), nullptr); // the owner is not its own descendant
+}
+
+void ApplicationTest::theTypedLookupRefusesAComponentOfAnotherKind()
+{
+    Field field;
+    QCOMPARE(findComponent<QLabel>(&field.window, "sc1"), field.place);
+    QCOMPARE(findComponent<QLabel>(&field.window, "i1"), nullptr);
+}
+
+void ApplicationTest::anErrorEscapingAHandlerGoesToTheErrorBox()
+{
+    fakes::RecordingDialogs dialogs;
+    int calls = 0;
+    auto handler = guarded(dialogs, [&calls] {
+        if (++calls == 1)
+            throw GameError("Cannot open file \"skins\\cars\\1.gif\". Нет такого файла");
+        throw std::runtime_error("Stream read error");
+    });
+
+    handler();
+    handler(); // the game carries on with the next event
+
+    QCOMPARE(calls, 2);
+    QCOMPARE(dialogs.errors, QStringList({"Cannot open file \"skins\\cars\\1.gif\". Нет такого файла",
+                                          "Stream read error"}));
+}
+
+void ApplicationTest::aHandlerThatSucceedsShowsNoBox()
+{
+    fakes::RecordingDialogs dialogs;
+    bool ran = false;
+    guarded(dialogs, [&ran] { ran = true; })();
+    QVERIFY(ran);
+    QVERIFY(dialogs.errors.isEmpty());
+}
+
+void ApplicationTest::whileBoxIsOpen(const std::function<void(QMessageBox *)> &inspect,
+                                     const std::function<void()> &showBox)
+{
+    bool inspected = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        inspected = box != nullptr;
+        if (!box)
+            return;
+        inspect(box);
+        if (box->isVisible())
+            box->done(QMessageBox::Cancel); // never leave the test hanging in the box
+    });
+    showBox();
+    QVERIFY(inspected);
+}
+
+void ApplicationTest::theErrorBoxShowsAStopIconAndOk()
+{
+    QWidget window;
+    window.setGeometry(10, 10, 200, 100); // off centre: the box still stands mid-screen
+    window.show();
+    ModalDialogs dialogs(&window);
+    whileBoxIsOpen(
+        [](QMessageBox *box) {
+            QCOMPARE(box->windowTitle(), QGuiApplication::applicationDisplayName());
+            QCOMPARE(box->text(), QStringLiteral("Stream read error."));
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
+        },
+        [&] { dialogs.showError("Stream read error"); });
+}
+
+void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc_data()
+{
+    QTest::addColumn<int>("key"); // 0: a click on OK
+    QTest::newRow("click on OK") << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc()
+{
+    QFETCH(int, key);
+    const QString text = QStringLiteral("У вас слишком мало кредитов чтобы играть");
+    ModalDialogs dialogs;
+    whileBoxIsOpen(
+        [&](QMessageBox *box) {
+            QCOMPARE(box->windowTitle(), QGuiApplication::applicationDisplayName());
+            QCOMPARE(box->text(), text);
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QCOMPARE(box->buttons().size(), 1);
+            QCOMPARE(box->frameGeometry().center(), box->screen()->availableGeometry().center());
+            if (key == 0)
+                QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key(key));
+            QVERIFY(!box->isVisible());
+        },
+        [&] { dialogs.showMessage(text); });
+}
+
+int main(int argc, char *argv[])
+{
+    GameApplication app(argc, argv);
+    ApplicationTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_application.moc"
