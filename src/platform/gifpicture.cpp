@@ -1,1 +1,367 @@
 #include "gifpicture.h"
+
+#include "gameerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <span>
+
+namespace tarvenna {
+
+namespace {
+
+// Limits on what a picture may ask of us. giflib allocates whatever a header asks for, so each
+// limit is checked before the memory it guards is taken.
+//
+// A logical screen or frame wider or taller than this is refused; runner pictures are a few
+// dozen pixels across.
+constexpr int kMaxSide = 4096;
+// All frames together may cost at most this much. A frame costs its composed screen (4 bytes a
+// pixel), one byte for each pixel it decodes (which also bounds the decoding work, so a small
+// file full of huge frames cannot stall the game) and a fixed amount for its bookkeeping here
+// and in giflib.
+constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
+constexpr qint64 kFrameBookkeepingBytes = 1024;
+// A file larger than this is refused before it is read into memory. No picture within the
+// limits above needs half of it, since GIF data is compressed.
+constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+
+constexpr int kMinDisplayMs = 50;
+constexpr int kMaxDisplayMs = 10000;
+constexpr int kSignatureLength = 6;
+
+GameError streamReadError()
+{
+    return GameError(QStringLiteral("Stream read error"));
+}
+
+GameError tooLarge(int width, int height)
+{
+    return GameError(QStringLiteral("Picture too large: %1 × %2 exceeds %3 × %3")
+                         .arg(width)
+                         .arg(height)
+                         .arg(kMaxSide));
+}
+
+void checkSides(int width, int height)
+{
+    if (width > kMaxSide || height > kMaxSide)
+        throw tooLarge(width, height);
+}
+
+void checkFileSize(qint64 size)
+{
+    if (size > kMaxFileBytes)
+        throw GameError(QStringLiteral("Picture file too large: %1 bytes exceeds %2 MiB")
+                            .arg(size)
+                            .arg(kMaxFileBytes >> 20));
+}
+
+GameError cannotOpen(const QString &path, QString reason)
+{
+    while (!reason.isEmpty() && (reason.back() == u'.' || reason.back().isSpace()))
+        reason.chop(1);
+    const QString fullPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    return GameError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, reason));
+}
+
+// giflib only compares the signature's first three letters, and case-sensitively; we take the
+// whole of it in either case.
+void checkSignature(QByteArrayView bytes)
+{
+    if (bytes.size() < kSignatureLength)
+        throw streamReadError();
+    const QByteArrayView signature = bytes.first(kSignatureLength);
+    if (signature.compare("GIF87a", Qt::CaseInsensitive) != 0 &&
+        signature.compare("GIF89a", Qt::CaseInsensitive) != 0)
+        throw GameError(QStringLiteral("Unknown GIF version"));
+}
+
+struct MemoryReader {
+    QByteArrayView bytes;
+    qsizetype position = 0;
+};
+
+// giflib's input function. It hands giflib "GIF" in capitals, which checkSignature() has
+// already accepted in any case.
+int readFromMemory(GifFileType *gif, GifByteType *buffer, int count)
+{
+    auto *reader = static_cast<MemoryReader *>(gif->UserData);
+    const qsizetype start = reader->position;
+    const int length = int(std::min<qsizetype>(count, reader->bytes.size() - start));
+    if (length > 0)
+        std::memcpy(buffer, reader->bytes.data() + start, size_t(length));
+    static constexpr char kCapitals[] = "GIF";
+    for (qsizetype at = start; at < start + length && at < 3; ++at)
+        buffer[at - start] = GifByteType(kCapitals[at]);
+    reader->position += length;
+    return length;
+}
+
+struct GifCloser {
+    void operator()(GifFileType *gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+// Thrown when giflib cannot go on: damage ends the picture after its last complete frame.
+struct DamagedData {};
+
+void check(int giflibResult)
+{
+    if (giflibResult != GIF_OK)
+        throw DamagedData{};
+}
+
+GraphicsControlBlock noGraphicControl()
+{
+    return {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+}
+
+bool isKnownExtension(int label)
+{
+    return label == GRAPHICS_EXT_FUNC_CODE || label == COMMENT_EXT_FUNC_CODE ||
+           label == PLAINTEXT_EXT_FUNC_CODE || label == APPLICATION_EXT_FUNC_CODE;
+}
+
+bool isLoopExtension(const GifByteType *block)
+{
+    static constexpr char kNetscape[] = "NETSCAPE2.0";
+    constexpr int length = sizeof kNetscape - 1;
+    return block != nullptr && block[0] == length && std::memcmp(block + 1, kNetscape, length) == 0;
+}
+
+// A colour for every possible index. Indices past the table and the transparent index stay 0,
+// which draws nothing: the canvas beneath shows through.
+using Palette = std::array<QRgb, 256>;
+
+Palette paletteFor(const ColorMapObject *table, int transparentIndex)
+{
+    Palette palette{};
+    const int count = table != nullptr ? std::min(table->ColorCount, int(palette.size())) : 0;
+    for (int index = 0; index < count; ++index) {
+        const GifColorType &colour = table->Colors[index];
+        palette[size_t(index)] = qRgb(colour.Red, colour.Green, colour.Blue);
+    }
+    if (transparentIndex >= 0 && transparentIndex < int(palette.size()))
+        palette[size_t(transparentIndex)] = 0;
+    return palette;
+}
+
+// Calls readRow(y) for each row of a frame in the order the file stores them: interlaced
+// frames come in four passes.
+template <typename ReadRow>
+void forEachStoredRow(int height, bool interlaced, ReadRow &&readRow)
+{
+    struct Pass {
+        int first;
+        int step;
+    };
+    static constexpr Pass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass kInOrder[] = {{0, 1}};
+    const auto &passes = interlaced ? std::span<const Pass>(kInterlacePasses)
+                                    : std::span<const Pass>(kInOrder);
+    for (const Pass &pass : passes) {
+        for (int y = pass.first; y < height; y += pass.step)
+            readRow(y);
+    }
+}
+
+} // namespace
+
+int frameDisplayMs(int delayCentiseconds)
+{
+    return int(std::clamp<qint64>(qint64(delayCentiseconds) * 10, kMinDisplayMs, kMaxDisplayMs));
+}
+
+// Reads a GIF record by record and composes each frame on a canvas of the logical screen's size.
+class GifDecoder {
+public:
+    explicit GifDecoder(QByteArrayView bytes) : reader_{bytes} {}
+
+    GifPicture decode()
+    {
+        try {
+            open();
+            readRecords();
+        } catch (const DamagedData &) {
+            // The frames complete so far stand.
+        }
+        if (picture_.frames_.empty())
+            throw streamReadError();
+        return std::move(picture_);
+    }
+
+private:
+    void open()
+    {
+        int error = D_GIF_SUCCEEDED;
+        gif_.reset(DGifOpen(&reader_, readFromMemory, &error));
+        if (!gif_)
+            throw DamagedData{};
+        checkSides(gif_->SWidth, gif_->SHeight);
+        picture_.screenSize_ = QSize(gif_->SWidth, gif_->SHeight);
+        canvas_ = QImage(picture_.screenSize_, QImage::Format_ARGB32_Premultiplied);
+        canvas_.fill(Qt::transparent);
+    }
+
+    void readRecords()
+    {
+        for (;;) {
+            GifRecordType type = UNDEFINED_RECORD_TYPE;
+            check(DGifGetRecordType(gif_.get(), &type));
+            if (type == TERMINATE_RECORD_TYPE)
+                return;
+            if (type == IMAGE_DESC_RECORD_TYPE)
+                readFrame();
+            else
+                readExtension();
+        }
+    }
+
+    void readExtension()
+    {
+        int label = -1;
+        GifByteType *block = nullptr;
+        const int result = DGifGetExtension(gif_.get(), &label, &block);
+        if (label >= 0 && !isKnownExtension(label))
+            throw GameError(QString::asprintf("Unrecognized extension block: %.2X", label));
+        check(result);
+        if (label == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
+            // A block of the wrong length is ignored: the frame keeps the default control.
+            DGifExtensionToGCB(block[0], block + 1, &control_);
+        } else if (label == APPLICATION_EXT_FUNC_CODE && isLoopExtension(block)) {
+            check(DGifGetExtensionNext(gif_.get(), &block));
+            readLoopCount(block);
+        }
+        while (block != nullptr)
+            check(DGifGetExtensionNext(gif_.get(), &block));
+    }
+
+    void readLoopCount(const GifByteType *block)
+    {
+        const int kLoopSubBlock = 1;
+        if (block != nullptr && block[0] >= 3 && block[1] == kLoopSubBlock)
+            picture_.loopCount_ = block[2] | block[3] << 8;
+    }
+
+    void readFrame()
+    {
+        check(DGifGetImageDesc(gif_.get()));
+        const GifImageDesc &frame = gif_->Image;
+        checkSides(frame.Width, frame.Height);
+        chargeFrame(frame);
+        const QImage before = canvas_;
+        drawFrame(frame);
+        picture_.frames_.push_back({canvas_, frameDisplayMs(control_.DelayTime)});
+        dispose(QRect(frame.Left, frame.Top, frame.Width, frame.Height), before);
+        control_ = noGraphicControl();
+    }
+
+    void chargeFrame(const GifImageDesc &frame)
+    {
+        const qint64 screenBytes = qint64(canvas_.width()) * canvas_.height() * 4;
+        decodedBytes_ += screenBytes + qint64(frame.Width) * frame.Height + kFrameBookkeepingBytes;
+        if (decodedBytes_ > kMaxDecodedBytes)
+            throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
+                                .arg(kMaxDecodedBytes >> 20));
+    }
+
+    void drawFrame(const GifImageDesc &frame)
+    {
+        if (frame.Width == 0 || frame.Height == 0) {
+            skipImageData();
+            return;
+        }
+        const ColorMapObject *table = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
+        const Palette palette = paletteFor(table, control_.TransparentColor);
+        row_.resize(size_t(frame.Width));
+        forEachStoredRow(frame.Height, frame.Interlace, [&](int y) {
+            check(DGifGetLine(gif_.get(), row_.data(), frame.Width));
+            drawRow(palette, frame.Left, frame.Top + y);
+        });
+    }
+
+    // A frame without pixels still carries its (empty) compressed data.
+    void skipImageData()
+    {
+        int codeSize = 0;
+        GifByteType *block = nullptr;
+        check(DGifGetCode(gif_.get(), &codeSize, &block));
+        while (block != nullptr)
+            check(DGifGetCodeNext(gif_.get(), &block));
+    }
+
+    // Draws the decoded row at canvas row y, clipped to the screen.
+    void drawRow(const Palette &palette, int left, int y)
+    {
+        const int end = std::min(left + int(row_.size()), canvas_.width());
+        if (y >= canvas_.height() || left >= end)
+            return;
+        auto *line = reinterpret_cast<QRgb *>(canvas_.scanLine(y));
+        for (int x = left; x < end; ++x) {
+            const QRgb colour = palette[row_[size_t(x - left)]];
+            if (colour != 0)
+                line[x] = colour;
+        }
+    }
+
+    // Readies the canvas for the next frame, as the frame's disposal method asks.
+    void dispose(QRect frameRect, const QImage &before)
+    {
+        switch (control_.DisposalMode) {
+        case DISPOSE_BACKGROUND:
+            // The background is transparent: the runner is drawn over its lane.
+            clear(frameRect & canvas_.rect());
+            break;
+        case DISPOSE_PREVIOUS:
+            canvas_ = before;
+            break;
+        default: // unspecified, do not dispose, and the undefined methods 4 to 7
+            break;
+        }
+    }
+
+    void clear(QRect rect)
+    {
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(canvas_.scanLine(y));
+            std::fill(line + rect.left(), line + rect.right() + 1, QRgb(0));
+        }
+    }
+
+    MemoryReader reader_;
+    std::unique_ptr<GifFileType, GifCloser> gif_;
+    GifPicture picture_;
+    QImage canvas_;
+    GraphicsControlBlock control_ = noGraphicControl();
+    std::vector<GifPixelType> row_;
+    qint64 decodedBytes_ = 0;
+};
+
+GifPicture GifPicture::load(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw cannotOpen(path, file.errorString());
+    checkFileSize(file.size());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw cannotOpen(path, file.errorString());
+    return decode(bytes);
+}
+
+GifPicture GifPicture::decode(QByteArrayView bytes)
+{
+    checkFileSize(bytes.size());
+    checkSignature(bytes);
+    return GifDecoder(bytes).decode();
+}
+
+} // namespace tarvenna

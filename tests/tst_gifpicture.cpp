@@ -1,0 +1,538 @@
+#include "gifbuilder.h"
+#include "platform/gameerror.h"
+#include "platform/gifpicture.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+
+using namespace tarvenna;
+using namespace Qt::StringLiterals;
+using gifbuilder::ColorTable;
+using gifbuilder::GifBuilder;
+using gifbuilder::Image;
+using gifbuilder::solidImage;
+
+namespace {
+
+enum Index : quint8 { red, green, blue, white };
+const ColorTable kColours{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+
+// A row of a frame as letters, one a pixel: R, G, B, W for the colours above, "." for
+// transparent, "?" for anything else. Tables of expected frames then read like pictures.
+QString rowText(const QImage &image, int y)
+{
+    QString text;
+    for (int x = 0; x < image.width(); ++x) {
+        switch (image.pixel(x, y)) {
+        case 0: text += u'.'; break;
+        case 0xFFFF0000: text += u'R'; break;
+        case 0xFF00FF00: text += u'G'; break;
+        case 0xFF0000FF: text += u'B'; break;
+        case 0xFFFFFFFF: text += u'W'; break;
+        default: text += u'?'; break;
+        }
+    }
+    return text;
+}
+
+// All rows, separated by "|".
+QString frameText(const QImage &image)
+{
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y)
+        rows << rowText(image, y);
+    return rows.join(u'|');
+}
+
+QStringList framesText(const GifPicture &picture)
+{
+    QStringList frames;
+    for (const GifFrame &frame : picture.frames())
+        frames << frameText(frame.image);
+    return frames;
+}
+
+// The message of the GameError that the action throws.
+template <typename Action>
+QString errorFrom(Action &&action)
+{
+    try {
+        action();
+    } catch (const GameError &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
+QString decodeError(QByteArrayView bytes)
+{
+    return errorFrom([&] { GifPicture::decode(bytes); });
+}
+
+// A three-pixel-wide screen whose first frame is green all over and stays.
+GifBuilder greenScreen(int width = 3, int height = 1)
+{
+    GifBuilder gif;
+    gif.screen(width, height, kColours)
+        .graphicControl(0, GifBuilder::leaveInPlace)
+        .image(solidImage(QRect(0, 0, width, height), green));
+    return gif;
+}
+
+// A frame with no pixels: it shows the canvas as the previous frame's disposal left it.
+const Image kEmptyFrame{QRect(0, 0, 0, 0), {}};
+
+} // namespace
+
+class TestGifPicture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void decodesTheScreenAndItsColours();
+    void acceptsBothVersionsInEitherCase_data();
+    void acceptsBothVersionsInEitherCase();
+
+    void displayTimeIsDelayTimesTenWithinLimits_data();
+    void displayTimeIsDelayTimesTenWithinLimits();
+    void graphicControlTimesOnlyTheNextFrame();
+    void loopCountIsRead_data();
+    void loopCountIsRead();
+
+    void disposalPreparesTheNextFrame_data();
+    void disposalPreparesTheNextFrame();
+    void transparentIndexShowsWhatLiesBeneath_data();
+    void transparentIndexShowsWhatLiesBeneath();
+    void interlacedRowsLandInPlace_data();
+    void interlacedRowsLandInPlace();
+    void localTableColoursItsFrameOnly();
+    void framesAreClippedToTheScreen_data();
+    void framesAreClippedToTheScreen();
+    void indexPastTheTableShowsWhatLiesBeneath();
+    void withoutAnyColourTableNothingIsDrawn();
+
+    void unreadablePicturesGiveTheirError_data();
+    void unreadablePicturesGiveTheirError();
+    void picturesAtTheLimitsLoad_data();
+    void picturesAtTheLimitsLoad();
+    void bytesAboveTheFileLimitAreRefused();
+    void damageAfterTheFirstFrameKeepsTheCompleteFrames_data();
+    void damageAfterTheFirstFrameKeepsTheCompleteFrames();
+
+    void loadReadsAFile();
+    void loadOfAnEmptyFileIsAStreamReadError();
+    void loadNamesTheFullPathOfAFileItCannotOpen_data();
+    void loadNamesTheFullPathOfAFileItCannotOpen();
+
+private:
+    QTemporaryDir folder_;
+};
+
+void TestGifPicture::initTestCase()
+{
+    QVERIFY(folder_.isValid());
+    QVERIFY(QDir::setCurrent(folder_.path()));
+}
+
+void TestGifPicture::decodesTheScreenAndItsColours()
+{
+    const QByteArray gif = GifBuilder()
+                               .screen(3, 2, kColours)
+                               .image({QRect(0, 0, 3, 2), {red, green, blue, white, blue, red}})
+                               .trailer()
+                               .bytes();
+    const GifPicture picture = GifPicture::decode(gif);
+    QCOMPARE(picture.screenSize(), QSize(3, 2));
+    QCOMPARE(picture.frames().size(), size_t(1));
+    QCOMPARE(picture.frames()[0].image.format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(frameText(picture.frames()[0].image), QStringLiteral("RGB|WBR"));
+}
+
+void TestGifPicture::acceptsBothVersionsInEitherCase_data()
+{
+    QTest::addColumn<QByteArray>("signature");
+    QTest::newRow("GIF87a") << QByteArray("GIF87a");
+    QTest::newRow("GIF89a") << QByteArray("GIF89a");
+    QTest::newRow("gif89a") << QByteArray("gif89a");
+    QTest::newRow("Gif87A") << QByteArray("Gif87A");
+}
+
+void TestGifPicture::acceptsBothVersionsInEitherCase()
+{
+    QFETCH(QByteArray, signature);
+    const QByteArray gif = GifBuilder(signature)
+                               .screen(1, 1, kColours)
+                               .image(solidImage(QRect(0, 0, 1, 1), blue))
+                               .trailer()
+                               .bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{"B"});
+}
+
+void TestGifPicture::displayTimeIsDelayTimesTenWithinLimits_data()
+{
+    QTest::addColumn<int>("delay");
+    QTest::addColumn<int>("displayMs");
+    // The delays of the embedded runners.
+    QTest::newRow("10") << 10 << 100;
+    QTest::newRow("3") << 3 << 50;
+    QTest::newRow("1") << 1 << 50;
+    QTest::newRow("5") << 5 << 50;
+    QTest::newRow("0") << 0 << 50;
+    // Around the limits.
+    QTest::newRow("6, just above the least") << 6 << 60;
+    QTest::newRow("999") << 999 << 9990;
+    QTest::newRow("1000, the most") << 1000 << 10000;
+    QTest::newRow("1001") << 1001 << 10000;
+    QTest::newRow("65535, the largest stored") << 65535 << 10000;
+    QTest::newRow("beyond int's tenth") << std::numeric_limits<int>::max() << 10000;
+    QTest::newRow("negative") << -1 << 50;
+}
+
+void TestGifPicture::displayTimeIsDelayTimesTenWithinLimits()
+{
+    QFETCH(int, delay);
+    QFETCH(int, displayMs);
+    QCOMPARE(frameDisplayMs(delay), displayMs);
+}
+
+void TestGifPicture::graphicControlTimesOnlyTheNextFrame()
+{
+    const QByteArray gif = GifBuilder()
+                               .screen(1, 1, kColours)
+                               .graphicControl(20)
+                               .image(solidImage(QRect(0, 0, 1, 1), red))
+                               .image(solidImage(QRect(0, 0, 1, 1), blue))
+                               .graphicControl(300)
+                               .image(solidImage(QRect(0, 0, 1, 1), red))
+                               .trailer()
+                               .bytes();
+    const GifPicture picture = GifPicture::decode(gif);
+    QCOMPARE(picture.frames().size(), size_t(3));
+    QCOMPARE(picture.frames()[0].displayMs, 200);
+    QCOMPARE(picture.frames()[1].displayMs, 50);
+    QCOMPARE(picture.frames()[2].displayMs, 3000);
+}
+
+void TestGifPicture::loopCountIsRead_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<int>("loopCount");
+    const Image frame = solidImage(QRect(0, 0, 1, 1), red);
+    QTest::newRow("none stored") << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes()
+                                 << -1;
+    for (int count : {0, 1000, 9999, 65535}) {
+        QTest::addRow("%d", count)
+            << GifBuilder().screen(1, 1, kColours).loopCount(count).image(frame).trailer().bytes()
+            << count;
+    }
+    QTest::newRow("after the first frame")
+        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).trailer().bytes()
+        << 7;
+}
+
+void TestGifPicture::loopCountIsRead()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(int, loopCount);
+    QCOMPARE(GifPicture::decode(gif).loopCount(), loopCount);
+}
+
+void TestGifPicture::disposalPreparesTheNextFrame_data()
+{
+    QTest::addColumn<int>("disposal");
+    QTest::addColumn<QString>("canvasAfter");
+    // A green screen; then red over two of its three pixels, disposed of by the method under test.
+    QTest::newRow("0, unspecified: stays") << 0 << "RRG";
+    QTest::newRow("1, leave in place: stays") << 1 << "RRG";
+    QTest::newRow("2, to background: transparent") << 2 << "..G";
+    QTest::newRow("3, to previous: green again") << 3 << "GGG";
+    QTest::newRow("4, undefined: stays") << 4 << "RRG";
+    QTest::newRow("7, undefined: stays") << 7 << "RRG";
+}
+
+void TestGifPicture::disposalPreparesTheNextFrame()
+{
+    QFETCH(int, disposal);
+    QFETCH(QString, canvasAfter);
+    const QByteArray gif = greenScreen()
+                               .graphicControl(0, disposal)
+                               .image(solidImage(QRect(0, 0, 2, 1), red))
+                               .image(solidImage(QRect(2, 0, 1, 1), blue))
+                               .trailer()
+                               .bytes();
+    QString canvasAndBlue = canvasAfter;
+    canvasAndBlue[2] = u'B';
+    QCOMPARE(framesText(GifPicture::decode(gif)), (QStringList{"GGG", "RRG", canvasAndBlue}));
+}
+
+void TestGifPicture::transparentIndexShowsWhatLiesBeneath_data()
+{
+    QTest::addColumn<int>("transparentIndex");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("white transparent") << int(white) << QStringList{".R.", "GR."};
+    QTest::newRow("none transparent") << -1 << QStringList{"WRW", "GWW"};
+}
+
+void TestGifPicture::transparentIndexShowsWhatLiesBeneath()
+{
+    QFETCH(int, transparentIndex);
+    QFETCH(QStringList, frames);
+    const QByteArray gif = GifBuilder()
+                               .screen(3, 1, kColours)
+                               .graphicControl(0, GifBuilder::leaveInPlace, transparentIndex)
+                               .image({QRect(0, 0, 3, 1), {white, red, white}})
+                               .graphicControl(0, GifBuilder::leaveInPlace, transparentIndex)
+                               .image({QRect(0, 0, 3, 1), {green, white, white}})
+                               .trailer()
+                               .bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), frames);
+}
+
+void TestGifPicture::interlacedRowsLandInPlace_data()
+{
+    QTest::addColumn<int>("height");
+    // Heights at which some of the four passes are empty or end early.
+    for (int height : {1, 2, 3, 4, 5, 8, 9, 17})
+        QTest::addRow("%d rows", height) << height;
+}
+
+void TestGifPicture::interlacedRowsLandInPlace()
+{
+    QFETCH(int, height);
+    Image image{QRect(0, 0, 2, height), {}, {}, true};
+    QStringList expected;
+    for (int y = 0; y < height; ++y) {
+        const quint8 colour = quint8(y % 4);
+        const quint8 opposite = quint8(3 - colour);
+        image.indices.insert(image.indices.end(), {colour, opposite});
+        expected << QString(QLatin1Char("RGBW"[colour])) + QLatin1Char("RGBW"[opposite]);
+    }
+    const QByteArray gif = GifBuilder().screen(2, height, kColours).image(image).trailer().bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{expected.join(u'|')});
+}
+
+void TestGifPicture::localTableColoursItsFrameOnly()
+{
+    const QByteArray gif = GifBuilder()
+                               .screen(2, 1, kColours)
+                               .image({QRect(0, 0, 2, 1), {red, green}, {{0, 0, 255}, {255, 255, 255}}})
+                               .image({QRect(0, 0, 2, 1), {red, green}})
+                               .trailer()
+                               .bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), (QStringList{"BW", "RG"}));
+}
+
+void TestGifPicture::framesAreClippedToTheScreen_data()
+{
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QString>("drawn");
+    QTest::addColumn<QString>("disposed");
+    // A 3 x 2 green screen, then a red frame at rect disposed of to background.
+    QTest::newRow("past the right edge") << QRect(2, 0, 3, 1) << "GGR|GGG" << "GG.|GGG";
+    QTest::newRow("past the bottom edge") << QRect(0, 1, 2, 5) << "GGG|RRG" << "GGG|..G";
+    QTest::newRow("past both") << QRect(1, 1, 9, 9) << "GGG|GRR" << "GGG|G..";
+    QTest::newRow("just outside") << QRect(3, 2, 2, 2) << "GGG|GGG" << "GGG|GGG";
+    QTest::newRow("far outside") << QRect(65000, 65000, 535, 535) << "GGG|GGG" << "GGG|GGG";
+}
+
+void TestGifPicture::framesAreClippedToTheScreen()
+{
+    QFETCH(QRect, rect);
+    QFETCH(QString, drawn);
+    QFETCH(QString, disposed);
+    const QByteArray gif = greenScreen(3, 2)
+                               .graphicControl(0, GifBuilder::restoreBackground)
+                               .image(solidImage(rect, red))
+                               .image(kEmptyFrame)
+                               .trailer()
+                               .bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), (QStringList{"GGG|GGG", drawn, disposed}));
+}
+
+void TestGifPicture::indexPastTheTableShowsWhatLiesBeneath()
+{
+    // Two colours, but eight-bit codes that can name 256.
+    const ColorTable twoColours{{255, 0, 0}, {0, 255, 0}};
+    const QByteArray gif = GifBuilder()
+                               .screen(4, 1, twoColours)
+                               .image({QRect(0, 0, 4, 1), {0, 1, 2, 255}, {}, false, 8})
+                               .image({QRect(0, 0, 4, 1), {2, 0, 255, 1}, {}, false, 8})
+                               .trailer()
+                               .bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), (QStringList{"RG..", "RR.G"}));
+}
+
+void TestGifPicture::withoutAnyColourTableNothingIsDrawn()
+{
+    const QByteArray gif =
+        GifBuilder().screen(2, 1).image({QRect(0, 0, 2, 1), {0, 1}}).trailer().bytes();
+    QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{".."});
+}
+
+void TestGifPicture::unreadablePicturesGiveTheirError_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<QString>("error");
+    const QString streamReadError = QStringLiteral("Stream read error");
+    const Image frame = solidImage(QRect(0, 0, 2, 2), red);
+    const GifBuilder screenOnly = GifBuilder().screen(2, 2, kColours);
+    const QByteArray screen = screenOnly.bytes();
+    const QByteArray whole = GifBuilder(screenOnly).image(frame).trailer().bytes();
+    const QByteArray descriptorStart = screen + ',';
+
+    QTest::newRow("empty file") << QByteArray() << streamReadError;
+    QTest::newRow("signature cut short") << QByteArray("GIF8") << streamReadError;
+    QTest::newRow("cut in the screen descriptor") << screen.left(9) << streamReadError;
+    QTest::newRow("cut in the colour table") << screen.left(screen.size() - 1) << streamReadError;
+    QTest::newRow("cut in the frame descriptor") << (descriptorStart + "\0\0\0"_ba) << streamReadError;
+    QTest::newRow("cut in the frame's data") << whole.left(whole.size() - 3) << streamReadError;
+    QTest::newRow("cut after the frame's last code") << whole.left(whole.size() - 2)
+                                                     << streamReadError;
+    QTest::newRow("trailer before any frame") << GifBuilder(screenOnly).trailer().bytes()
+                                              << streamReadError;
+    QTest::newRow("unknown record") << (screen + '\x01') << streamReadError;
+    // Code size 2: clear (4), then 7, a code the table does not hold yet.
+    QTest::newRow("code past the table")
+        << (descriptorStart + "\0\0\0\0\2\0\2\0\0\2\1\x3C\0;"_ba) << streamReadError;
+
+    QTest::newRow("version 90a") << (QByteArray("GIF90a") + screen.mid(6)) << "Unknown GIF version";
+    QTest::newRow("version 87b") << (QByteArray("GIF87b") + screen.mid(6)) << "Unknown GIF version";
+    QTest::newRow("not a GIF") << QByteArray("\x89PNG\r\n\x1a\n") << "Unknown GIF version";
+
+    for (int label : {0x00, 0x0A, 0x2C, 0xF8, 0xFA}) {
+        QTest::addRow("extension %02X", label)
+            << GifBuilder(screenOnly).extension(label, {"data"}).image(frame).bytes()
+            << QString::asprintf("Unrecognized extension block: %02X", label);
+    }
+    QTest::newRow("unknown extension after the first frame")
+        << GifBuilder(screenOnly).image(frame).extension(0xAB, {}).image(frame).bytes()
+        << "Unrecognized extension block: AB";
+    QTest::newRow("unknown extension cut short")
+        << (screen + "\x21\xAB") << "Unrecognized extension block: AB";
+
+    const QString tooLarge = QStringLiteral("Picture too large: %1 × %2 exceeds 4096 × 4096");
+    QTest::newRow("screen 4097 wide") << GifBuilder().screen(4097, 1).bytes()
+                                      << tooLarge.arg(4097).arg(1);
+    QTest::newRow("screen 65535 × 65535") << GifBuilder().screen(65535, 65535).bytes()
+                                          << tooLarge.arg(65535).arg(65535);
+    QTest::newRow("frame 4097 tall")
+        << (GifBuilder().screen(1, 1, kColours).bytes() + ",\0\0\0\0\1\0\x01\x10\0\2"_ba)
+        << tooLarge.arg(1).arg(4097);
+    // Each frame on a 4096 x 4096 screen costs its 64 MiB copy of the screen: the fourth
+    // goes past 256 MiB.
+    GifBuilder fourLargeFrames;
+    fourLargeFrames.screen(4096, 4096);
+    for (int frameNumber = 0; frameNumber < 4; ++frameNumber)
+        fourLargeFrames.image(kEmptyFrame);
+    QTest::newRow("frames above 256 MiB")
+        << fourLargeFrames.bytes() << "Picture too large: its frames need more than 256 MiB";
+}
+
+void TestGifPicture::unreadablePicturesGiveTheirError()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(QString, error);
+    QCOMPARE(decodeError(gif), error);
+}
+
+void TestGifPicture::picturesAtTheLimitsLoad_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<int>("frames");
+    GifBuilder threeLargeFrames;
+    threeLargeFrames.screen(4096, 4096);
+    for (int frameNumber = 0; frameNumber < 3; ++frameNumber)
+        threeLargeFrames.image(kEmptyFrame);
+    QTest::newRow("screen 4096 × 4096, frames for 192 MiB") << threeLargeFrames.bytes() << 3;
+    QTest::newRow("frame 4096 wide")
+        << GifBuilder().screen(1, 1, kColours).image(solidImage(QRect(0, 0, 4096, 1), red)).bytes()
+        << 1;
+}
+
+void TestGifPicture::picturesAtTheLimitsLoad()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(int, frames);
+    QCOMPARE(GifPicture::decode(gif).frames().size(), size_t(frames));
+}
+
+void TestGifPicture::bytesAboveTheFileLimitAreRefused()
+{
+    const QByteArray limit = GifBuilder().screen(1, 1, kColours).bytes().leftJustified(64 << 20, ';');
+    QCOMPARE(decodeError(limit), QStringLiteral("Stream read error"));
+    QCOMPARE(decodeError(limit + ';'),
+             QStringLiteral("Picture file too large: 67108865 bytes exceeds 64 MiB"));
+}
+
+void TestGifPicture::damageAfterTheFirstFrameKeepsTheCompleteFrames_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    const GifBuilder first = greenScreen();
+    const QByteArray oneFrame = first.bytes();
+    const GifBuilder withControl = GifBuilder(first).graphicControl(10);
+    const QByteArray secondControl = withControl.bytes();
+    const QByteArray twoFrames =
+        GifBuilder(withControl).image(solidImage(QRect(0, 0, 3, 1), red)).trailer().bytes();
+
+    QTest::newRow("no trailer") << oneFrame;
+    QTest::newRow("cut in the next graphic control") << secondControl.left(secondControl.size() - 3);
+    QTest::newRow("cut in the next frame's descriptor") << twoFrames.left(secondControl.size() + 4);
+    QTest::newRow("cut in the next frame's data") << twoFrames.left(twoFrames.size() - 3);
+    QTest::newRow("next frame's code past the table")
+        << (secondControl + ",\0\0\0\0\3\0\1\0\0\2\1\x3C\0"_ba);
+    QTest::newRow("next frame's code size 12")
+        << (secondControl + ",\0\0\0\0\3\0\1\0\0\x0C\1\x3C\0"_ba);
+    QTest::newRow("unknown record next") << (oneFrame + '\x01');
+}
+
+void TestGifPicture::damageAfterTheFirstFrameKeepsTheCompleteFrames()
+{
+    QFETCH(QByteArray, gif);
+    QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{"GGG"});
+}
+
+void TestGifPicture::loadReadsAFile()
+{
+    QFile file(QStringLiteral("runner.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(greenScreen().trailer().bytes());
+    file.close();
+    QCOMPARE(framesText(GifPicture::load(file.fileName())), QStringList{"GGG"});
+}
+
+void TestGifPicture::loadOfAnEmptyFileIsAStreamReadError()
+{
+    QFile file(QStringLiteral("empty.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(errorFrom([&] { GifPicture::load(file.fileName()); }),
+             QStringLiteral("Stream read error"));
+}
+
+void TestGifPicture::loadNamesTheFullPathOfAFileItCannotOpen_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("missing file") << "missing.gif";
+    QTest::newRow("in a missing folder") << "skins/missing/1.gif";
+    QTest::newRow("absolute") << folder_.filePath("absent.gif");
+}
+
+void TestGifPicture::loadNamesTheFullPathOfAFileItCannotOpen()
+{
+    QFETCH(QString, path);
+    const QString message = errorFrom([&] { GifPicture::load(path); });
+    const QString fullPath = QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+    const QString start = QStringLiteral("Cannot open file \"%1\". ").arg(fullPath);
+    QVERIFY2(message.startsWith(start), qPrintable(message));
+    // The system's reason follows, without its trailing dots and blanks.
+    const QString reason = message.mid(start.size());
+    QVERIFY2(!reason.isEmpty(), qPrintable(message));
+    QVERIFY2(!reason.endsWith(u'.') && !reason.back().isSpace(), qPrintable(message));
+}
+
+QTEST_GUILESS_MAIN(TestGifPicture)
+#include "tst_gifpicture.moc"
