@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build and run, and with --tests also those its
-# tests need. Installs only what is missing; uses sudo when not run as root.
+# Installs the Debian packages the game needs to build and run, with --tests also those its tests
+# need, and with --bench those its benchmarks need. Installs only what is missing; uses sudo when
+# not run as root.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgif-dev libsdl2-dev
           fonts-liberation xvfb xauth)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xdotool x11-utils imagemagick clang libclang-rt-14-dev libbenchmark-dev sox)
+fi
+if [[ "${1:-}" == "--bench" ]]; then
+    packages+=(libbenchmark-dev xdotool twm python3)
 fi
 
 missing=()
