@@ -49,19 +49,29 @@ double runningBob(double phase, double height)
     return -height * std::abs(std::sin(phase));
 }
 
+struct Figure {
+    QPointF hip;
+    QPointF neck;
+    QPointF head;
+};
+
+// An upright runner's hip, neck and head, raised by the bob of its stride.
+Figure runningFigure(double phase, double bobHeight, const Figure &standing)
+{
+    const QPointF lift(0, runningBob(phase, bobHeight));
+    return {standing.hip + lift, standing.neck + lift, standing.head + lift};
+}
+
 void drawMan(Sketch &s, double phase)
 {
-    const double bob = runningBob(phase, 2);
-    const QPointF hip(25, 32 + bob);
-    const QPointF neck(29, 19 + bob);
-    const QPointF head(32, 11 + bob);
+    const Figure figure = runningFigure(phase, 2, {{25, 32}, {29, 19}, {32, 11}});
     const auto leg = [&](double legPhase, QRgb trousers) {
-        drawBoot(s, drawLeg(s, hip, legPhase, {40, 10, 10, 5}, trousers));
+        drawBoot(s, drawLeg(s, figure.hip, legPhase, {40, 10, 10, 5}, trousers));
     };
     // Each arm swings against the leg on its side.
     const auto arm = [&](double legPhase, QRgb sleeve, QRgb hand) {
         const double upper = -40 * std::sin(legPhase);
-        const QPointF shoulder = neck + QPointF(-1, 2);
+        const QPointF shoulder = figure.neck + QPointF(-1, 2);
         const QPointF elbow = reach(shoulder, 7, upper);
         s.limb({shoulder, elbow}, 4, sleeve);
         s.limb({elbow, reach(elbow, 7, upper + 100)}, 3, hand);
@@ -69,17 +79,17 @@ void drawMan(Sketch &s, double phase)
 
     arm(phase + pi, ink::darkRed, ink::skinShade);
     leg(phase + pi, ink::navy);
-    s.limb({hip, neck}, 9, ink::red);
+    s.limb({figure.hip, figure.neck}, 9, ink::red);
     leg(phase, ink::blue);
-    s.ellipse(head, 6.5, 6.5, ink::skin);
+    s.ellipse(figure.head, 6.5, 6.5, ink::skin);
     QPainterPath hair;
-    hair.moveTo(head + QPointF(5, -4));
-    hair.arcTo(QRectF(head - QPointF(7, 7.5), QSizeF(14, 14)), 40, 170);
+    hair.moveTo(figure.head + QPointF(5, -4));
+    hair.arcTo(QRectF(figure.head - QPointF(7, 7.5), QSizeF(14, 14)), 40, 170);
     hair.closeSubpath();
     s.shape(hair, ink::darkBrown);
-    s.ellipse(head + QPointF(6.5, 1), 1.5, 1.5, ink::skin);
-    s.line({head + QPointF(3, -2), head + QPointF(3, 0)}, 1.5, ink::outline);
-    s.ellipse(head + QPointF(-1, 1), 1.5, 2, ink::skinShade);
+    s.ellipse(figure.head + QPointF(6.5, 1), 1.5, 1.5, ink::skin);
+    s.line({figure.head + QPointF(3, -2), figure.head + QPointF(3, 0)}, 1.5, ink::outline);
+    s.ellipse(figure.head + QPointF(-1, 1), 1.5, 2, ink::skinShade);
     arm(phase, ink::red, ink::skin);
 }
 
@@ -121,18 +131,15 @@ void drawCreature(Sketch &s, double phase)
 
 void drawKnight(Sketch &s, double phase)
 {
-    const double bob = runningBob(phase, 1.5);
-    const QPointF hip(24, 29 + bob);
-    const QPointF neck(27, 18 + bob);
-    const QPointF head(30, 10 + bob);
+    const Figure figure = runningFigure(phase, 1.5, {{24, 29}, {27, 18}, {30, 10}});
     const auto leg = [&](double legPhase, QRgb plate) {
-        const Leg drawn = drawLeg(s, hip, legPhase, {36, 9, 9, 5}, plate);
+        const Leg drawn = drawLeg(s, figure.hip, legPhase, {36, 9, 9, 5}, plate);
         drawBoot(s, drawn);
         s.dot(drawn.knee, 1.5, ink::offWhite);
     };
 
     // The far arm holds the sword up before the helmet, bobbing a little with the stride.
-    const QPointF shoulder = neck + QPointF(-1, 2);
+    const QPointF shoulder = figure.neck + QPointF(-1, 2);
     const double swordArm = 75 + 15 * std::sin(phase);
     const QPointF swordElbow = reach(shoulder, 6, swordArm);
     const QPointF swordHand = reach(swordElbow, 6, swordArm + 50);
@@ -140,16 +147,16 @@ void drawKnight(Sketch &s, double phase)
     s.limb({swordHand, reach(swordHand, 13, 165)}, 1, ink::silver);
     s.line({reach(swordHand, 2, 75), reach(swordHand, 2, 255)}, 1.5, ink::gold);
     leg(phase + pi, ink::grey);
-    s.limb({hip, neck}, 10, ink::red);
-    s.line({hip + QPointF(-4, -3), hip + QPointF(5, -3)}, 2, ink::darkBrown);
+    s.limb({figure.hip, figure.neck}, 10, ink::red);
+    s.line({figure.hip + QPointF(-4, -3), figure.hip + QPointF(5, -3)}, 2, ink::darkBrown);
     leg(phase, ink::silver);
     const double flutter = 1.5 * std::sin(2 * phase);
-    s.polygon({head + QPointF(-1, -6), head + QPointF(-8, -9 + flutter), head + QPointF(-13, -4 - flutter),
-               head + QPointF(-6, -4)},
+    s.polygon({figure.head + QPointF(-1, -6), figure.head + QPointF(-8, -9 + flutter), figure.head + QPointF(-13, -4 - flutter),
+               figure.head + QPointF(-6, -4)},
               ink::red);
-    s.ellipse(head, 6.5, 7, ink::silver);
-    s.line({head + QPointF(1, -1), head + QPointF(6, -1)}, 2, ink::outline);
-    s.line({head + QPointF(0, -6), head + QPointF(0, 5)}, 1, ink::grey);
+    s.ellipse(figure.head, 6.5, 7, ink::silver);
+    s.line({figure.head + QPointF(1, -1), figure.head + QPointF(6, -1)}, 2, ink::outline);
+    s.line({figure.head + QPointF(0, -6), figure.head + QPointF(0, 5)}, 1, ink::grey);
     const double shieldArm = -35 * std::sin(phase);
     const QPointF shieldElbow = reach(shoulder, 6, shieldArm);
     const QPointF shieldHand = reach(shieldElbow, 6, shieldArm + 90);
