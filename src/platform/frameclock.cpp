@@ -1,1 +1,125 @@
 #include "frameclock.h"
+
+#include "gifanimator.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+namespace tarvenna {
+
+namespace {
+
+FrameClock::TimeSource monotonicMilliseconds()
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    return [sinceStart] { return sinceStart.elapsed(); };
+}
+
+qint64 onGrid(qint64 ms)
+{
+    return (ms + FrameClock::GridMs - 1) / FrameClock::GridMs * FrameClock::GridMs;
+}
+
+} // namespace
+
+FrameClock::FrameClock(QObject *parent, TimeSource now)
+    : QObject(parent), now_(now ? std::move(now) : monotonicMilliseconds())
+{
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &FrameClock::processDue);
+}
+
+void FrameClock::followWindow(QWidget *window)
+{
+    window->installEventFilter(this);
+    followWindowState(window);
+}
+
+bool FrameClock::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        followWindowState(static_cast<QWidget *>(watched));
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FrameClock::followWindowState(const QWidget *window)
+{
+    setPaused(window->isMinimized() || !window->isVisible());
+}
+
+void FrameClock::setPaused(bool paused)
+{
+    if (paused == paused_)
+        return;
+    if (paused)
+        pausedAt_ = now();
+    else
+        pausedTotal_ += now() - pausedAt_;
+    paused_ = paused;
+    rearm();
+}
+
+qint64 FrameClock::frameTime() const
+{
+    return (paused_ ? pausedAt_ : now()) - pausedTotal_;
+}
+
+void FrameClock::start(GifAnimator *animator, int displayMs)
+{
+    due_[animator] = onGrid(frameTime() + displayMs);
+    rearm();
+}
+
+void FrameClock::stop(GifAnimator *animator)
+{
+    if (due_.erase(animator) > 0)
+        rearm();
+}
+
+void FrameClock::processDue()
+{
+    if (paused_)
+        return;
+    const qint64 time = frameTime();
+    std::vector<GifAnimator *> dueNow;
+    for (const auto &[animator, due] : due_) {
+        if (due <= time)
+            dueNow.push_back(animator);
+    }
+    for (GifAnimator *animator : dueNow) {
+        const int displayMs = animator->showNextFrame();
+        qint64 &due = due_.at(animator);
+        // Each frame is timed from when the last one was due, so runners stay in step; a
+        // runner left a whole frame behind (a busy thread) starts afresh instead of racing.
+        due += displayMs;
+        if (due <= time)
+            due = onGrid(time + displayMs);
+    }
+    rearm();
+}
+
+void FrameClock::rearm()
+{
+    if (paused_ || due_.empty()) {
+        timer_.stop();
+        return;
+    }
+    const auto earliest = std::min_element(due_.begin(), due_.end(), [](auto &a, auto &b) {
+        return a.second < b.second;
+    });
+    timer_.start(int(std::max<qint64>(0, earliest->second - frameTime())));
+}
+
+} // namespace tarvenna

@@ -14,24 +14,32 @@ class GifAnimator;
 // One clock drives the frames of every runner on a window. Frames that fall due together change
 // in one pass, so the window repaints and flushes once for all of them. The clock keeps no timer
 // armed while nothing animates, and pauses while its window is minimised or hidden.
+//
+// Frame changes fall on a 10 ms grid of the clock's time. GIF delays come in hundredths of a
+// second, so the grid costs a runner nothing but a few ms on its first frame, and runners set
+// going a few ms apart still change in the same pass.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
     using TimeSource = std::function<qint64()>; // monotonic milliseconds
+
+    static constexpr qint64 GridMs = 10;
 
     // Without a time source the clock reads a monotonic timer; tests pass a fake one.
     explicit FrameClock(QObject *parent = nullptr, TimeSource now = {});
 
     qint64 now() const { return now_(); }
 
-    // Pause while the window is minimised or hidden; on return each runner resumes from the
-    // frame it was showing.
+    // Pause while the window is minimised or hidden, or not shown yet. Time stands still for the runners while
+    // paused: on return each runner shows the frame it was showing for the rest of its time.
     void followWindow(QWidget *window);
     void setPaused(bool paused);
     bool isPaused() const { return paused_; }
 
     // True while a wake-up is armed.
     bool isTicking() const { return timer_.isActive(); }
+    // How far ahead, in ms, the armed wake-up was set when it was armed; -1 when none is armed.
+    int wakeUpDelay() const { return timer_.isActive() ? timer_.interval() : -1; }
 
     // Advances every runner whose frame is due by now(). The clock's own timer calls it; a test
     // with a fake time source calls it after moving time on.
@@ -39,15 +47,22 @@ public:
 
 private:
     friend class GifAnimator;
-    void schedule(GifAnimator *animator, qint64 dueMs);
-    void cancel(GifAnimator *animator);
+    // Shows the runner's frame for displayMs from now, then keeps it stepping.
+    void start(GifAnimator *animator, int displayMs);
+    void stop(GifAnimator *animator);
+
+    // The runners' time: the clock's time less every pause so far.
+    qint64 frameTime() const;
+    void followWindowState(const QWidget *window);
     void rearm();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     TimeSource now_;
     QTimer timer_;
-    std::map<GifAnimator *, qint64> due_;
+    std::map<GifAnimator *, qint64> due_; // in frame time, on the grid
     bool paused_ = false;
+    qint64 pausedAt_ = 0;    // clock time the pause began
+    qint64 pausedTotal_ = 0; // clock time spent in pauses that have ended
 };
 
 } // namespace tarvenna

@@ -3,6 +3,7 @@
 #include "gifpicture.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -15,6 +16,8 @@ class FrameClock;
 class GifAnimator : public QWidget {
     Q_OBJECT
 public:
+    // The clock may be destroyed before the runner (a window's member clock goes before the
+    // window's children); the runner then simply stops.
     GifAnimator(FrameClock &clock, QWidget *parent = nullptr);
     ~GifAnimator() override;
 
@@ -45,13 +48,16 @@ protected:
 
 private:
     friend class FrameClock;
-    void advance(qint64 nowMs); // called by the clock when the frame on show is due
-    void scheduleNextFrame();
+    int showNextFrame(); // called by the clock when the frame on show is due; its display time
+    void restartTiming();
     void applyAutoSize();
+    // Frames in the screen's native format at the widget's pixel ratio, made once per picture
+    // and again only if the widget moves to a screen of another ratio.
+    void makePixmaps();
 
-    FrameClock &clock_;
+    QPointer<FrameClock> clock_;
     GifPicture picture_;
-    std::vector<QPixmap> pixmaps_; // frames in the screen's native format, made once per load
+    std::vector<QPixmap> pixmaps_;
     int frame_ = 0;
     bool animate_ = true;
     bool autoSize_ = false;

@@ -1,0 +1,502 @@
+#include "fakes/faketime.h"
+#include "gifbuilder.h"
+#include "platform/frameclock.h"
+#include "platform/gameerror.h"
+#include "platform/gifanimator.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace tarvenna;
+using gifbuilder::GifBuilder;
+using gifbuilder::solidImage;
+using Checkpoints = QList<QPair<qint64, int>>; // at this time, this frame is on show
+
+namespace {
+
+// Index 0 is the transparent white background, as in the runners' own pictures.
+const gifbuilder::ColorTable kColours = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+const QColor kRed(255, 0, 0);
+const QColor kBlue(0, 0, 255);
+
+// Frames that cover the whole screen, one per delay (in hundredths of a second).
+QByteArray animationFile(const std::vector<int> &delays, QSize screen = {4, 2})
+{
+    GifBuilder gif;
+    gif.screen(screen.width(), screen.height(), kColours).loopCount(1);
+    for (size_t i = 0; i < delays.size(); ++i) {
+        gif.graphicControl(delays[i], GifBuilder::restoreBackground, 0)
+            .image(solidImage(QRect(QPoint(), screen), quint8(1 + i % 2)));
+    }
+    return gif.trailer().bytes();
+}
+
+GifPicture animation(const std::vector<int> &delays, QSize screen = {4, 2})
+{
+    return GifPicture::decode(animationFile(delays, screen));
+}
+
+// A 20 x 10 runner: frame 0 is red on its right half, frame 1 blue on its left quarter;
+// everything else is transparent.
+GifPicture halfTransparentRunner()
+{
+    return GifPicture::decode(GifBuilder()
+                                  .screen(20, 10, kColours)
+                                  .graphicControl(10, GifBuilder::restoreBackground, 0)
+                                  .image(solidImage({10, 0, 10, 10}, 1))
+                                  .graphicControl(10, GifBuilder::restoreBackground, 0)
+                                  .image(solidImage({0, 0, 5, 10}, 2))
+                                  .trailer()
+                                  .bytes());
+}
+
+// Collects the areas a widget is asked to repaint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+} // namespace
+
+class GifAnimatorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    // Timing
+    void eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds_data();
+    void eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds();
+    void aPictureOfOneFrameStandsStillWithNoTimer();
+    void switchingOffKeepsTheFrameAndSwitchingOnResumesIt();
+    void aNewPictureStartsAtFrameZeroTimedByItsOwnDelay();
+
+    // The shared clock
+    void runnersSetGoingAFewMsApartChangeTogether();
+    void theOneWakeUpIsArmedForTheEarliestFrame();
+    void aRunnerLeftBehindCarriesOnInsteadOfRacing();
+    void theClockPausesWhileItsWindowIsAway_data();
+    void theClockPausesWhileItsWindowIsAway();
+    void aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns();
+    void theClockWakesOnItsOwnThroughTheEventLoop();
+    void aRunnerOutlivingItsClockStopsQuietly();
+
+    // Loading and size
+    void aLoadedFileShowsFromFrameZero();
+    void aFailedLoadKeepsThePictureOnShow_data();
+    void aFailedLoadKeepsThePictureOnShow();
+    void autoSizeTakesThePictureSizeOnlyOnceEnabled_data();
+    void autoSizeTakesThePictureSizeOnlyOnceEnabled();
+
+    // Drawing
+    void transparentPixelsShowTheLaneAndItsLabels();
+    void aFrameChangeRepaintsOnlyTheRunner();
+
+private:
+    std::unique_ptr<fakes::FakeTime> time_;
+    std::unique_ptr<FrameClock> clock_;
+};
+
+void GifAnimatorTest::init()
+{
+    time_ = std::make_unique<fakes::FakeTime>();
+    clock_ = std::make_unique<FrameClock>(nullptr, time_->source());
+}
+
+void GifAnimatorTest::eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds_data()
+{
+    QTest::addColumn<std::vector<int>>("delays");
+    QTest::addColumn<Checkpoints>("checkpoints");
+    QTest::newRow("100, 50 and 50 ms, round and round") // the file asks for one loop only
+        << std::vector<int>{10, 3, 0}
+        << Checkpoints{{99, 0}, {100, 1}, {149, 1}, {150, 2}, {199, 2}, {200, 0},
+                       {300, 1}, {350, 2}, {400, 0}, {500, 1}};
+    QTest::newRow("a delay of 0 shows for 50 ms") << std::vector<int>{0, 0}
+                                                   << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
+    QTest::newRow("below 50 ms shows for 50 ms") << std::vector<int>{1, 4}
+                                                  << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
+    QTest::newRow("above 10 s shows for 10 s") << std::vector<int>{5000, 5}
+                                                << Checkpoints{{9999, 0}, {10000, 1}, {10050, 0}};
+}
+
+void GifAnimatorTest::eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds()
+{
+    QFETCH(std::vector<int>, delays);
+    QFETCH(Checkpoints, checkpoints);
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation(delays));
+    QCOMPARE(runner.currentFrame(), 0);
+
+    for (const auto &[time, frame] : checkpoints) {
+        time_->advanceTo(time, *clock_);
+        QVERIFY2(runner.currentFrame() == frame,
+                 qPrintable(QStringLiteral("at %1 ms frame %2 shows, not %3")
+                                .arg(time)
+                                .arg(runner.currentFrame())
+                                .arg(frame)));
+    }
+}
+
+void GifAnimatorTest::aPictureOfOneFrameStandsStillWithNoTimer()
+{
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10}));
+    QVERIFY(runner.animate());
+    QVERIFY(!clock_->isTicking());
+    time_->advanceTo(1000, *clock_);
+    QCOMPARE(runner.currentFrame(), 0);
+}
+
+void GifAnimatorTest::switchingOffKeepsTheFrameAndSwitchingOnResumesIt()
+{
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10, 10, 10}));
+    time_->advanceTo(100, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+
+    time_->advanceTo(120, *clock_);
+    runner.setAnimate(false);
+    QVERIFY(!clock_->isTicking());
+    time_->advanceTo(5000, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+
+    runner.setAnimate(true);
+    QCOMPARE(runner.currentFrame(), 1);
+    time_->advanceTo(5099, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+    time_->advanceTo(5100, *clock_);
+    QCOMPARE(runner.currentFrame(), 2);
+}
+
+void GifAnimatorTest::aNewPictureStartsAtFrameZeroTimedByItsOwnDelay()
+{
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10, 10, 10}));
+    time_->advanceTo(100, *clock_);
+    time_->advanceTo(200, *clock_);
+    QCOMPARE(runner.currentFrame(), 2);
+
+    runner.setPicture(animation({20, 5}));
+    QCOMPARE(runner.currentFrame(), 0);
+    time_->advanceTo(399, *clock_);
+    QCOMPARE(runner.currentFrame(), 0);
+    time_->advanceTo(400, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+
+    runner.setAnimate(false);
+    runner.setPicture(animation({10, 10}));
+    QCOMPARE(runner.currentFrame(), 0);
+    QVERIFY(!clock_->isTicking()); // a finished runner shows its new picture still
+}
+
+// Guards the shared clock's point: frames that change together are painted in one pass.
+void GifAnimatorTest::runnersSetGoingAFewMsApartChangeTogether()
+{
+    GifAnimator slow(*clock_);
+    GifAnimator fast(*clock_);
+    time_->nowMs = 3;
+    slow.setPicture(animation({10, 10}));
+    time_->nowMs = 7;
+    fast.setPicture(animation({5, 5, 5}));
+
+    time_->advanceTo(59, *clock_);
+    QCOMPARE(fast.currentFrame(), 0);
+    time_->advanceTo(60, *clock_);
+    QCOMPARE(fast.currentFrame(), 1);
+    QCOMPARE(slow.currentFrame(), 0);
+    time_->advanceTo(110, *clock_);
+    QCOMPARE(fast.currentFrame(), 2);
+    QCOMPARE(slow.currentFrame(), 1);
+}
+
+void GifAnimatorTest::theOneWakeUpIsArmedForTheEarliestFrame()
+{
+    QCOMPARE(clock_->wakeUpDelay(), -1);
+    GifAnimator slow(*clock_);
+    slow.setPicture(animation({10, 10}));
+    QCOMPARE(clock_->wakeUpDelay(), 100);
+
+    GifAnimator fast(*clock_);
+    time_->nowMs = 20;
+    fast.setPicture(animation({5, 5}));
+    QCOMPARE(clock_->wakeUpDelay(), 50);
+
+    fast.setAnimate(false);
+    QCOMPARE(clock_->wakeUpDelay(), 80);
+    slow.setAnimate(false);
+    QCOMPARE(clock_->wakeUpDelay(), -1);
+}
+
+// A busy thread must not make a runner flash through the frames it missed.
+void GifAnimatorTest::aRunnerLeftBehindCarriesOnInsteadOfRacing()
+{
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10, 10, 10, 10}));
+    time_->advanceTo(1000, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+    time_->advanceTo(1099, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+    time_->advanceTo(1100, *clock_);
+    QCOMPARE(runner.currentFrame(), 2);
+}
+
+void GifAnimatorTest::theClockPausesWhileItsWindowIsAway_data()
+{
+    QTest::addColumn<bool>("minimise"); // or else hide
+    QTest::newRow("minimised") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void GifAnimatorTest::theClockPausesWhileItsWindowIsAway()
+{
+    QFETCH(bool, minimise);
+    QWidget window;
+    clock_->followWindow(&window);
+    QVERIFY(clock_->isPaused()); // not shown yet
+    auto *runner = new GifAnimator(*clock_, &window);
+    runner->setPicture(animation({10, 10, 10}));
+    window.show();
+    QVERIFY(!clock_->isPaused());
+    QVERIFY(clock_->isTicking());
+
+    time_->advanceTo(40, *clock_);
+    minimise ? window.showMinimized() : window.hide();
+    QVERIFY(clock_->isPaused());
+    QVERIFY(!clock_->isTicking());
+    time_->advanceTo(5000, *clock_);
+    QCOMPARE(runner->currentFrame(), 0);
+
+    window.showNormal();
+    QVERIFY(!clock_->isPaused());
+    QVERIFY(clock_->isTicking());
+    // The frame on show gets the 60 ms it had left when the window went away.
+    time_->advanceTo(5059, *clock_);
+    QCOMPARE(runner->currentFrame(), 0);
+    time_->advanceTo(5060, *clock_);
+    QCOMPARE(runner->currentFrame(), 1);
+}
+
+void GifAnimatorTest::aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns()
+{
+    QWidget window;
+    clock_->followWindow(&window);
+    auto *runner = new GifAnimator(*clock_, &window);
+    runner->setAnimate(false);
+    runner->setPicture(animation({10, 10}));
+    window.show();
+    window.showMinimized();
+
+    time_->advanceTo(1000, *clock_);
+    runner->setAnimate(true);
+    QVERIFY(!clock_->isTicking());
+    time_->nowMs = 3000;
+    window.showNormal();
+    time_->advanceTo(3099, *clock_);
+    QCOMPARE(runner->currentFrame(), 0);
+    time_->advanceTo(3100, *clock_);
+    QCOMPARE(runner->currentFrame(), 1);
+}
+
+// The tests above drive the clock by hand; this one lets its own timer fire, as in the game.
+void GifAnimatorTest::theClockWakesOnItsOwnThroughTheEventLoop()
+{
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10, 10}));
+    time_->nowMs = 100;
+    clock_->setPaused(true); // re-arms the wake-up for a frame already due
+    clock_->setPaused(false);
+    QCOMPARE(clock_->wakeUpDelay(), 0);
+    QTRY_COMPARE(runner.currentFrame(), 1);
+    QCOMPARE(clock_->wakeUpDelay(), 100);
+}
+
+// The game window holds its clock as a member, which goes before the window's child controls.
+void GifAnimatorTest::aRunnerOutlivingItsClockStopsQuietly()
+{
+    auto runner = std::make_unique<GifAnimator>(*clock_);
+    runner->setPicture(animation({10, 10}));
+    clock_.reset();
+    runner->setAnimate(false);
+    runner->setPicture(animation({10, 10}));
+    runner.reset();
+}
+
+void GifAnimatorTest::aLoadedFileShowsFromFrameZero()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath("1.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(animationFile({10, 10, 10}, {70, 42}));
+    file.close();
+    GifAnimator runner(*clock_);
+    runner.setPicture(animation({10, 10}));
+    runner.enableAutoSize();
+    time_->advanceTo(100, *clock_);
+
+    runner.loadFromFile(file.fileName());
+
+    QCOMPARE(runner.picture().frames().size(), size_t(3));
+    QCOMPARE(runner.currentFrame(), 0);
+    QCOMPARE(runner.size(), QSize(70, 42));
+    QVERIFY(clock_->isTicking());
+}
+
+void GifAnimatorTest::aFailedLoadKeepsThePictureOnShow_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::newRow("empty file") << QByteArray() << true;
+    QTest::newRow("not a GIF") << QByteArray("GIF90a and then nothing") << true;
+    QTest::newRow("cut short in the first frame") << animationFile({10, 10}).left(40) << true;
+}
+
+// Guards the mended fault: a failed load used to leave the runner blank.
+void GifAnimatorTest::aFailedLoadKeepsThePictureOnShow()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1.gif");
+    if (exists) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    GifAnimator runner(*clock_);
+    runner.enableAutoSize();
+    runner.setPicture(animation({10, 10, 10}, {55, 55}));
+    time_->advanceTo(100, *clock_);
+
+    QVERIFY_THROWS_EXCEPTION(GameError, runner.loadFromFile(path));
+
+    QCOMPARE(runner.picture().frames().size(), size_t(3));
+    QCOMPARE(runner.currentFrame(), 1);
+    QCOMPARE(runner.size(), QSize(55, 55));
+    time_->advanceTo(200, *clock_);
+    QCOMPARE(runner.currentFrame(), 2);
+}
+
+enum class Change { None, Left, Top, AnimateOff, AnimateOn, Picture };
+
+void GifAnimatorTest::autoSizeTakesThePictureSizeOnlyOnceEnabled_data()
+{
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QSize>("size");
+    const QSize described(73, 42);
+    const QSize picture(70, 42);
+    const QSize newPicture(57, 50);
+    QTest::newRow("described size until the window is built") << false << Change::Left << described;
+    QTest::newRow("not yet: animation off") << false << Change::AnimateOff << described;
+    QTest::newRow("not yet: new picture") << false << Change::Picture << described;
+    QTest::newRow("enabling alone changes nothing") << true << Change::None << described;
+    QTest::newRow("moved across") << true << Change::Left << picture;
+    QTest::newRow("moved down") << true << Change::Top << picture;
+    QTest::newRow("animation off") << true << Change::AnimateOff << picture;
+    QTest::newRow("animation on changes nothing") << true << Change::AnimateOn << described;
+    QTest::newRow("new picture") << true << Change::Picture << newPicture;
+}
+
+void GifAnimatorTest::autoSizeTakesThePictureSizeOnlyOnceEnabled()
+{
+    QFETCH(bool, enabled);
+    QFETCH(Change, change);
+    QFETCH(QSize, size);
+    QWidget lane;
+    GifAnimator runner(*clock_, &lane);
+    runner.setAnimate(change != Change::AnimateOn);
+    runner.setPicture(animation({5, 5}, {70, 42}));
+    runner.setGeometry(0, 13, 73, 42);
+    if (enabled)
+        runner.enableAutoSize();
+
+    switch (change) {
+    case Change::None:
+        break;
+    case Change::Left:
+        runner.setLeft(2);
+        break;
+    case Change::Top:
+        runner.setTop(2);
+        break;
+    case Change::AnimateOff:
+        runner.setAnimate(false);
+        break;
+    case Change::AnimateOn:
+        runner.setAnimate(true);
+        break;
+    case Change::Picture:
+        runner.setPicture(animation({5, 5}, {57, 50}));
+        break;
+    }
+    QCOMPARE(runner.size(), size);
+}
+
+void GifAnimatorTest::transparentPixelsShowTheLaneAndItsLabels()
+{
+    QWidget lane;
+    lane.resize(100, 50);
+    lane.setAutoFillBackground(true);
+    lane.setPalette(QPalette(Qt::green));
+    auto *label = new QLabel(&lane); // made before the runner, so it lies beneath it
+    label->setGeometry(0, 0, 5, 50);
+    label->setAutoFillBackground(true);
+    label->setPalette(QPalette(Qt::yellow));
+    auto *runner = new GifAnimator(*clock_, &lane);
+    runner->setPicture(halfTransparentRunner());
+    runner->setGeometry(0, 0, 20, 10);
+
+    QImage shot = lane.grab().toImage();
+    QCOMPARE(shot.pixelColor(2, 5), QColor(Qt::yellow));
+    QCOMPARE(shot.pixelColor(7, 5), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(15, 5), kRed);
+
+    time_->advanceTo(100, *clock_);
+    shot = lane.grab().toImage();
+    QCOMPARE(shot.pixelColor(2, 5), kBlue);
+    QCOMPARE(shot.pixelColor(7, 5), QColor(Qt::green));
+    QCOMPARE(shot.pixelColor(15, 5), QColor(Qt::green));
+}
+
+// A frame change must cost the runner's own small area, not a repaint of the whole window.
+void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto *lane = new QWidget(&window);
+    lane->setGeometry(0, 50, 300, 60);
+    auto *runner = new GifAnimator(*clock_, lane);
+    runner->setPicture(halfTransparentRunner());
+    runner->setGeometry(40, 5, 20, 10);
+    clock_->followWindow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    PaintRecorder windowPaints(&window);
+    PaintRecorder lanePaints(lane);
+    PaintRecorder runnerPaints(runner);
+
+    time_->advanceTo(100, *clock_);
+    QTRY_VERIFY(!runnerPaints.painted.isEmpty());
+
+    QCOMPARE(runnerPaints.painted, QRegion(runner->rect()));
+    QCOMPARE(lanePaints.painted, QRegion(runner->geometry()));
+    QCOMPARE(windowPaints.painted, QRegion(runner->geometry().translated(lane->pos())));
+}
+
+QTEST_MAIN(GifAnimatorTest)
+#include "tst_gifanimator.moc"
