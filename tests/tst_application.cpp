@@ -1,7 +1,6 @@
 #include "fakes/gamefakes.h"
 #include "platform/application.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,7 +17,7 @@ private slots:
     void theTitleIsTheExecutableNameCapitalised_data();
     void theTitleIsTheExecutableNameCapitalised();
     void theGameIsTitledAfterItsExecutable();
-    void theGameCarriesItsIconWhenBuiltIn();
+    void theGameCarriesItsIcon();
 
     void anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data();
     void anErrorGetsAPeriodOnlyAfterACharacterAboveIt();
@@ -65,9 +64,9 @@ void ApplicationTest::theGameIsTitledAfterItsExecutable()
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tst_application"));
 }
 
-void ApplicationTest::theGameCarriesItsIconWhenBuiltIn()
+void ApplicationTest::theGameCarriesItsIcon()
 {
-    QCOMPARE(!QApplication::windowIcon().isNull(), QFile::exists(":/icon/tarvenna.png"));
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(128, 128)));
 }
 
 void ApplicationTest::anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data()

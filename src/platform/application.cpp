@@ -1,6 +1,5 @@
 #include "application.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
@@ -10,8 +9,6 @@
 namespace tarvenna {
 
 namespace {
-
-const QString kIconResource = QStringLiteral(":/icon/tarvenna.png");
 
 QChar foldAsciiLetter(QChar c)
 {
@@ -86,8 +83,7 @@ GameApplication::GameApplication(int &argc, char **argv) : QApplication(argc, ar
     // window title on some desktops, and the window's caption must read exactly as designed.
     // applicationDisplayName() still returns it for the boxes.
     setApplicationName(applicationTitleFor(arguments().value(0)));
-    if (QFile::exists(kIconResource))
-        setWindowIcon(QIcon(kIconResource));
+    setWindowIcon(QIcon(QStringLiteral(":/icon/tarvenna.png")));
 }
 
 void ModalDialogs::showError(const QString &message)
