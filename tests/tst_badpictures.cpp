@@ -174,8 +174,10 @@ void TestBadPictures::badPicturesGiveAClearErrorOrASoundPicture_data()
     QTest::newRow("frame 65535 × 65535")
         << withFrame(",\0\0\0\0\xFF\xFF\xFF\xFF\0\2\0"_ba)
         << "Picture too large: 65535 × 65535 exceeds 4096 × 4096";
-    QTest::newRow("screen 0 × 0") << GifBuilder().screen(0, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes()
-                                  << "0 × 0: 50 ms";
+    QTest::newRow("screen 0 × 0")
+        << GifBuilder().screen(0, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes() << "0 × 0: 50 ms";
+    QTest::newRow("screen 2056 × 0")
+        << GifBuilder().screen(2056, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes() << "0 × 0: 50 ms";
 
     QTest::newRow("colour indices past the table")
         << GifBuilder(screen).image({QRect(0, 0, 2, 2), {4, 99, 200, 255}, {}, false, 8}).trailer().bytes()

@@ -180,7 +180,7 @@ int frameDisplayMs(int delayCentiseconds)
     return int(std::clamp<qint64>(qint64(delayCentiseconds) * 10, kMinDisplayMs, kMaxDisplayMs));
 }
 
-// Reads a GIF record by record and composes each frame on a canvas of the logical screen's size.
+// Reads a GIF record by record and composes each frame on its own copy of the logical screen.
 class GifDecoder {
 public:
     explicit GifDecoder(QByteArrayView bytes) : reader_{bytes} {}
@@ -206,9 +206,10 @@ private:
         if (!gif_)
             throw DamagedData{};
         checkSides(gif_->SWidth, gif_->SHeight);
-        picture_.screenSize_ = QSize(gif_->SWidth, gif_->SHeight);
-        canvas_ = QImage(picture_.screenSize_, QImage::Format_ARGB32_Premultiplied);
-        canvas_.fill(Qt::transparent);
+        // A screen without area can show nothing: such a picture is 0 x 0.
+        const QSize screen(gif_->SWidth, gif_->SHeight);
+        picture_.screenSize_ = screen.isEmpty() ? QSize(0, 0) : screen;
+        pendingClear_ = screenRect();
     }
 
     void readRecords()
@@ -257,23 +258,39 @@ private:
         const GifImageDesc &frame = gif_->Image;
         checkSides(frame.Width, frame.Height);
         chargeFrame(frame);
-        const QImage before = canvas_;
-        drawFrame(frame);
-        picture_.frames_.push_back({canvas_, frameDisplayMs(control_.DelayTime)});
-        dispose(QRect(frame.Left, frame.Top, frame.Width, frame.Height), before);
+        // The frame's own copy of the screen: what the frames before it left, with it on top.
+        QImage image = startingImage();
+        drawFrame(image, frame);
+        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime)});
+        dispose(image, QRect(frame.Left, frame.Top, frame.Width, frame.Height));
         control_ = noGraphicControl();
+    }
+
+    QRect screenRect() const { return QRect(QPoint(0, 0), picture_.screenSize_); }
+
+    // What the frame is drawn on. A screen cleared all over is filled afresh, not copied.
+    QImage startingImage() const
+    {
+        if (pendingClear_ != screenRect()) {
+            QImage image = base_;
+            clear(image, pendingClear_);
+            return image;
+        }
+        QImage image(picture_.screenSize_, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
     }
 
     void chargeFrame(const GifImageDesc &frame)
     {
-        const qint64 screenBytes = qint64(canvas_.width()) * canvas_.height() * 4;
+        const qint64 screenBytes = qint64(picture_.screenSize_.width()) * picture_.screenSize_.height() * 4;
         decodedBytes_ += screenBytes + qint64(frame.Width) * frame.Height + kFrameBookkeepingBytes;
         if (decodedBytes_ > kMaxDecodedBytes)
             throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
                                 .arg(kMaxDecodedBytes >> 20));
     }
 
-    void drawFrame(const GifImageDesc &frame)
+    void drawFrame(QImage &image, const GifImageDesc &frame)
     {
         if (frame.Width == 0 || frame.Height == 0) {
             skipImageData();
@@ -281,10 +298,13 @@ private:
         }
         const ColorMapObject *table = frame.ColorMap != nullptr ? frame.ColorMap : gif_->SColorMap;
         const Palette palette = paletteFor(table, control_.TransparentColor);
-        row_.resize(size_t(frame.Width));
+        // One call for the whole frame: giflib decodes faster than row by row.
+        indices_.resize(size_t(frame.Width) * size_t(frame.Height));
+        check(DGifGetLine(gif_.get(), indices_.data(), int(indices_.size())));
+        const GifPixelType *storedRow = indices_.data();
         forEachStoredRow(frame.Height, frame.Interlace, [&](int y) {
-            check(DGifGetLine(gif_.get(), row_.data(), frame.Width));
-            drawRow(palette, frame.Left, frame.Top + y);
+            drawRow(image, palette, {storedRow, size_t(frame.Width)}, frame.Left, frame.Top + y);
+            storedRow += frame.Width;
         });
     }
 
@@ -298,40 +318,44 @@ private:
             check(DGifGetCodeNext(gif_.get(), &block));
     }
 
-    // Draws the decoded row at canvas row y, clipped to the screen.
-    void drawRow(const Palette &palette, int left, int y)
+    // Draws a row of colour indices at row y of the image, clipped to the screen.
+    static void drawRow(QImage &image, const Palette &palette, std::span<const GifPixelType> row,
+                        int left, int y)
     {
-        const int end = std::min(left + int(row_.size()), canvas_.width());
-        if (y >= canvas_.height() || left >= end)
+        const int end = std::min(left + int(row.size()), image.width());
+        if (y >= image.height() || left >= end)
             return;
-        auto *line = reinterpret_cast<QRgb *>(canvas_.scanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = left; x < end; ++x) {
-            const QRgb colour = palette[row_[size_t(x - left)]];
+            const QRgb colour = palette[row[size_t(x - left)]];
             if (colour != 0)
                 line[x] = colour;
         }
     }
 
-    // Readies the canvas for the next frame, as the frame's disposal method asks.
-    void dispose(QRect frameRect, const QImage &before)
+    // Sets what the next frame is drawn on, as this frame's disposal method asks. Clearing
+    // waits for the next frame, so that each frame costs one copy of the screen.
+    void dispose(const QImage &image, QRect frameRect)
     {
         switch (control_.DisposalMode) {
         case DISPOSE_BACKGROUND:
             // The background is transparent: the runner is drawn over its lane.
-            clear(frameRect & canvas_.rect());
+            base_ = image;
+            pendingClear_ = frameRect & screenRect();
             break;
-        case DISPOSE_PREVIOUS:
-            canvas_ = before;
+        case DISPOSE_PREVIOUS: // the next frame is drawn on what this one was
             break;
         default: // unspecified, do not dispose, and the undefined methods 4 to 7
+            base_ = image;
+            pendingClear_ = QRect();
             break;
         }
     }
 
-    void clear(QRect rect)
+    static void clear(QImage &image, QRect rect)
     {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(canvas_.scanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
             std::fill(line + rect.left(), line + rect.right() + 1, QRgb(0));
         }
     }
@@ -339,9 +363,12 @@ private:
     MemoryReader reader_;
     std::unique_ptr<GifFileType, GifCloser> gif_;
     GifPicture picture_;
-    QImage canvas_;
+    // The screen as the last frame's disposal left it, but for pendingClear_, which is still
+    // to be cleared to the transparent background.
+    QImage base_;
+    QRect pendingClear_;
     GraphicsControlBlock control_ = noGraphicControl();
-    std::vector<GifPixelType> row_;
+    std::vector<GifPixelType> indices_; // the frame being decoded
     qint64 decodedBytes_ = 0;
 };
 

@@ -29,6 +29,7 @@ public:
     static GifPicture decode(QByteArrayView bytes);
 
     bool isEmpty() const { return frames_.empty(); }
+    // The logical screen; 0 x 0 when the file gives it no area.
     QSize screenSize() const { return screenSize_; }
     const std::vector<GifFrame> &frames() const { return frames_; }
     // The loop count stored in the file (0 = forever, -1 = none stored); read but not obeyed.
