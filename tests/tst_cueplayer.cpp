@@ -97,7 +97,8 @@ QList<qint16> CuePlayerTest::deviceOutput() const
         return {};
     const QByteArray bytes = file.readAll();
     QList<qint16> samples(bytes.size() / qsizetype(sizeof(qint16)));
-    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
+    if (!samples.isEmpty())
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
     return samples;
 }
 
