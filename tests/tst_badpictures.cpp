@@ -141,7 +141,8 @@ void TestBadPictures::badPicturesGiveAClearErrorOrASoundPicture_data()
     const auto withFrame = [&](const QByteArray &frame) {
         return GifBuilder(screen).raw(frame).trailer().bytes();
     };
-    const QByteArray goodFrame = GifBuilder().image(solidImage(QRect(0, 0, 2, 2), 1)).bytes().mid(6);
+    const QByteArray goodFrame =
+        GifBuilder().image(solidImage(QRect(0, 0, 2, 2), 1)).bytes().mid(6);
 
     // GIF allows minimum code sizes 2 to 8; giflib refuses above 8.
     QTest::newRow("code size 0") << withFrame(rawFrame(2, 2, "\0\1\x0A\0"_ba))
@@ -175,16 +176,26 @@ void TestBadPictures::badPicturesGiveAClearErrorOrASoundPicture_data()
         << withFrame(",\0\0\0\0\xFF\xFF\xFF\xFF\0\2\0"_ba)
         << "Picture too large: 65535 × 65535 exceeds 4096 × 4096";
     QTest::newRow("screen 0 × 0")
-        << GifBuilder().screen(0, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes() << "0 × 0: 50 ms";
+        << GifBuilder().screen(0, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes()
+        << "0 × 0: 50 ms";
     QTest::newRow("screen 2056 × 0")
-        << GifBuilder().screen(2056, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes() << "0 × 0: 50 ms";
+        << GifBuilder().screen(2056, 0).image(solidImage(QRect(0, 0, 1, 1), 0)).bytes()
+        << "0 × 0: 50 ms";
 
     QTest::newRow("colour indices past the table")
-        << GifBuilder(screen).image({QRect(0, 0, 2, 2), {4, 99, 200, 255}, {}, false, 8}).trailer().bytes()
+        << GifBuilder(screen).image({QRect(0, 0, 2, 2), {4, 99, 200, 255}, {}, false, 8}).bytes()
         << "2 × 2: 50 ms";
     QTest::newRow("no colour table at all")
         << GifBuilder().screen(2, 2).image(solidImage(QRect(0, 0, 2, 2), 0)).trailer().bytes()
         << "2 × 2: 50 ms";
+
+    // Inputs the fuzzer found, kept as they were found.
+    QTest::newRow("fuzzed: screen 2056 × 0, frames of no area")
+        << QByteArray::fromBase64(
+               "R0lGODlhCAgAAPAAAAAA////ACEBDAAAAAAIAAgE+AgBACwEdWV4dAAh/wtBV0lNRVhUUzEu"
+               "MAMBBQAAIfkEBQcAAQAsAAAAAAAAAAAAAgAsBgAGAAQABABACAkAAwgcSLBggIAALAAAAAgD"
+               "AAMAgQAA/1VVqqqqVf//AAQHEAQwSPgIAQAs")
+        << "0 × 0: 50 ms 50 ms";
 
     QTest::newRow("graphic control without data")
         << withFrame(GifBuilder().extension(0xF9, {}).bytes().mid(6) + goodFrame) << "2 × 2: 50 ms";
@@ -233,7 +244,8 @@ void TestBadPictures::aDirectoryWhereAFileShouldBeCannotBeOpened()
     } catch (const GameError &error) {
         message = error.message();
     }
-    const QString start = QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
+    const QString start =
+        QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
     QVERIFY2(message.startsWith(start) && message.size() > start.size(), qPrintable(message));
 }
 

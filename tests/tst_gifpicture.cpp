@@ -222,16 +222,15 @@ void TestGifPicture::loopCountIsRead_data()
     QTest::addColumn<QByteArray>("gif");
     QTest::addColumn<int>("loopCount");
     const Image frame = solidImage(QRect(0, 0, 1, 1), red);
-    QTest::newRow("none stored") << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes()
-                                 << -1;
+    QTest::newRow("none stored")
+        << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes() << -1;
     for (int count : {0, 1000, 9999, 65535}) {
         QTest::addRow("%d", count)
             << GifBuilder().screen(1, 1, kColours).loopCount(count).image(frame).trailer().bytes()
             << count;
     }
     QTest::newRow("after the first frame")
-        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).trailer().bytes()
-        << 7;
+        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).bytes() << 7;
 }
 
 void TestGifPicture::loopCountIsRead()
@@ -317,9 +316,10 @@ void TestGifPicture::interlacedRowsLandInPlace()
 
 void TestGifPicture::localTableColoursItsFrameOnly()
 {
+    const ColorTable blueAndWhite{{0, 0, 255}, {255, 255, 255}};
     const QByteArray gif = GifBuilder()
                                .screen(2, 1, kColours)
-                               .image({QRect(0, 0, 2, 1), {red, green}, {{0, 0, 255}, {255, 255, 255}}})
+                               .image({QRect(0, 0, 2, 1), {red, green}, blueAndWhite})
                                .image({QRect(0, 0, 2, 1), {red, green}})
                                .trailer()
                                .bytes();
@@ -388,7 +388,8 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
     QTest::newRow("signature cut short") << QByteArray("GIF8") << streamReadError;
     QTest::newRow("cut in the screen descriptor") << screen.left(9) << streamReadError;
     QTest::newRow("cut in the colour table") << screen.left(screen.size() - 1) << streamReadError;
-    QTest::newRow("cut in the frame descriptor") << (descriptorStart + "\0\0\0"_ba) << streamReadError;
+    QTest::newRow("cut in the frame descriptor")
+        << (descriptorStart + "\0\0\0"_ba) << streamReadError;
     QTest::newRow("cut in the frame's data") << whole.left(whole.size() - 3) << streamReadError;
     QTest::newRow("cut after the frame's last code") << whole.left(whole.size() - 2)
                                                      << streamReadError;
@@ -462,7 +463,8 @@ void TestGifPicture::picturesAtTheLimitsLoad()
 
 void TestGifPicture::bytesAboveTheFileLimitAreRefused()
 {
-    const QByteArray limit = GifBuilder().screen(1, 1, kColours).bytes().leftJustified(64 << 20, ';');
+    const QByteArray screen = GifBuilder().screen(1, 1, kColours).bytes();
+    const QByteArray limit = screen.leftJustified(64 << 20, ';');
     QCOMPARE(decodeError(limit), QStringLiteral("Stream read error"));
     QCOMPARE(decodeError(limit + ';'),
              QStringLiteral("Picture file too large: 67108865 bytes exceeds 64 MiB"));
@@ -479,7 +481,8 @@ void TestGifPicture::damageAfterTheFirstFrameKeepsTheCompleteFrames_data()
         GifBuilder(withControl).image(solidImage(QRect(0, 0, 3, 1), red)).trailer().bytes();
 
     QTest::newRow("no trailer") << oneFrame;
-    QTest::newRow("cut in the next graphic control") << secondControl.left(secondControl.size() - 3);
+    QTest::newRow("cut in the next graphic control")
+        << secondControl.left(secondControl.size() - 3);
     QTest::newRow("cut in the next frame's descriptor") << twoFrames.left(secondControl.size() + 4);
     QTest::newRow("cut in the next frame's data") << twoFrames.left(twoFrames.size() - 3);
     QTest::newRow("next frame's code past the table")

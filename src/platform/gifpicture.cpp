@@ -30,8 +30,8 @@ constexpr int kMaxSide = 4096;
 // and in giflib.
 constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
 constexpr qint64 kFrameBookkeepingBytes = 1024;
-// A file larger than this is refused before it is read into memory. No picture within the
-// limits above needs half of it, since GIF data is compressed.
+// A file larger than this is refused before it is read into memory at all. Runner pictures
+// take a few kilobytes.
 constexpr qint64 kMaxFileBytes = qint64(64) << 20;
 
 constexpr int kMinDisplayMs = 50;
@@ -43,18 +43,13 @@ GameError streamReadError()
     return GameError(QStringLiteral("Stream read error"));
 }
 
-GameError tooLarge(int width, int height)
-{
-    return GameError(QStringLiteral("Picture too large: %1 × %2 exceeds %3 × %3")
-                         .arg(width)
-                         .arg(height)
-                         .arg(kMaxSide));
-}
-
 void checkSides(int width, int height)
 {
     if (width > kMaxSide || height > kMaxSide)
-        throw tooLarge(width, height);
+        throw GameError(QStringLiteral("Picture too large: %1 × %2 exceeds %3 × %3")
+                            .arg(width)
+                            .arg(height)
+                            .arg(kMaxSide));
 }
 
 void checkFileSize(qint64 size)
@@ -154,10 +149,10 @@ Palette paletteFor(const ColorMapObject *table, int transparentIndex)
     return palette;
 }
 
-// Calls readRow(y) for each row of a frame in the order the file stores them: interlaced
+// Calls atRow(y) for each row of a frame in the order the file stores them: interlaced
 // frames come in four passes.
-template <typename ReadRow>
-void forEachStoredRow(int height, bool interlaced, ReadRow &&readRow)
+template <typename RowAction>
+void forEachStoredRow(int height, bool interlaced, RowAction &&atRow)
 {
     struct Pass {
         int first;
@@ -165,11 +160,11 @@ void forEachStoredRow(int height, bool interlaced, ReadRow &&readRow)
     };
     static constexpr Pass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
     static constexpr Pass kInOrder[] = {{0, 1}};
-    const auto &passes = interlaced ? std::span<const Pass>(kInterlacePasses)
-                                    : std::span<const Pass>(kInOrder);
+    const std::span<const Pass> passes = interlaced ? std::span<const Pass>(kInterlacePasses)
+                                                    : std::span<const Pass>(kInOrder);
     for (const Pass &pass : passes) {
         for (int y = pass.first; y < height; y += pass.step)
-            readRow(y);
+            atRow(y);
     }
 }
 
@@ -247,7 +242,7 @@ private:
 
     void readLoopCount(const GifByteType *block)
     {
-        const int kLoopSubBlock = 1;
+        constexpr int kLoopSubBlock = 1;
         if (block != nullptr && block[0] >= 3 && block[1] == kLoopSubBlock)
             picture_.loopCount_ = block[2] | block[3] << 8;
     }
@@ -283,7 +278,8 @@ private:
 
     void chargeFrame(const GifImageDesc &frame)
     {
-        const qint64 screenBytes = qint64(picture_.screenSize_.width()) * picture_.screenSize_.height() * 4;
+        const QSize screen = picture_.screenSize_;
+        const qint64 screenBytes = qint64(screen.width()) * screen.height() * 4;
         decodedBytes_ += screenBytes + qint64(frame.Width) * frame.Height + kFrameBookkeepingBytes;
         if (decodedBytes_ > kMaxDecodedBytes)
             throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
