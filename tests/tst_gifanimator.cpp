@@ -210,17 +210,18 @@ void GifAnimatorTest::runnersSetGoingAFewMsApartChangeTogether()
     GifAnimator fast(*clock_);
     time_->nowMs = 3;
     slow.setPicture(animation({10, 10}));
-    time_->nowMs = 7;
+    time_->nowMs = 27;
     fast.setPicture(animation({5, 5, 5}));
 
-    time_->advanceTo(59, *clock_);
+    time_->advanceTo(99, *clock_);
     QCOMPARE(fast.currentFrame(), 0);
-    time_->advanceTo(60, *clock_);
+    time_->advanceTo(100, *clock_);
     QCOMPARE(fast.currentFrame(), 1);
     QCOMPARE(slow.currentFrame(), 0);
-    time_->advanceTo(110, *clock_);
+    time_->advanceTo(150, *clock_);
     QCOMPARE(fast.currentFrame(), 2);
     QCOMPARE(slow.currentFrame(), 1);
+    QCOMPARE(clock_->wakeUpDelay(), 50);
 }
 
 void GifAnimatorTest::theOneWakeUpIsArmedForTheEarliestFrame()
@@ -233,10 +234,12 @@ void GifAnimatorTest::theOneWakeUpIsArmedForTheEarliestFrame()
     GifAnimator fast(*clock_);
     time_->nowMs = 20;
     fast.setPicture(animation({5, 5}));
-    QCOMPARE(clock_->wakeUpDelay(), 50);
+    QCOMPARE(clock_->wakeUpDelay(), 80); // 20 ms sooner would be off the mark
 
+    time_->advanceTo(100, *clock_);
+    QCOMPARE(clock_->wakeUpDelay(), 50);
     fast.setAnimate(false);
-    QCOMPARE(clock_->wakeUpDelay(), 80);
+    QCOMPARE(clock_->wakeUpDelay(), 100);
     slow.setAnimate(false);
     QCOMPARE(clock_->wakeUpDelay(), -1);
 }

@@ -15,15 +15,17 @@ class GifAnimator;
 // in one pass, so the window repaints and flushes once for all of them. The clock keeps no timer
 // armed while nothing animates, and pauses while its window is minimised or hidden.
 //
-// Frame changes fall on a 10 ms grid of the clock's time. GIF delays come in hundredths of a
-// second, so the grid costs a runner nothing but a few ms on its first frame, and runners set
-// going a few ms apart still change in the same pass.
+// A runner set going shows its first frame until the next 50 ms mark of the clock's time, at
+// least for that frame's display time; later frames follow at their own display times. No
+// frame shows for less than 50 ms, so every runner whose frames last a multiple of 50 ms
+// changes on the same marks as the others, however far apart they were set going: the six
+// runners wake the window 20 times a second, not once for each of them.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
     using TimeSource = std::function<qint64()>; // monotonic milliseconds
 
-    static constexpr qint64 GridMs = 10;
+    static constexpr qint64 GridMs = 50;
 
     // Without a time source the clock reads a monotonic timer; tests pass a fake one.
     explicit FrameClock(QObject *parent = nullptr, TimeSource now = {});
