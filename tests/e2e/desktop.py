@@ -1,0 +1,258 @@
+"""A private X desktop for playing a real program: a virtual screen (Xvfb), real input
+(xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI).
+
+Nothing here knows the game; play_tarvenna.py does.
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+SCREEN = "1024x768x24"
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(what, probe, timeout, interval=0.1):
+    """Polls probe() until it returns something truthy and returns that; fails after timeout
+    seconds. The machine may be loaded, so every wait for a state is a poll with a deadline."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def run(*command, text=True):
+    return subprocess.run(command, check=True, capture_output=True, text=text).stdout
+
+
+class VirtualScreen:
+    """An Xvfb server on a display number it picks itself, so runs never collide."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-dpi", "96",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        check(number, "Xvfb did not start")
+        self.display = ":" + number
+        os.environ["DISPLAY"] = self.display
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+class Image:
+    """A screenshot's pixels as RGB tuples, read from ImageMagick's PPM output."""
+
+    def __init__(self, path):
+        self.path = path
+        data = run("convert", path, "-depth", "8", "ppm:-", text=False)
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        check(header, f"cannot read the screenshot {path}")
+        self.width, self.height = int(header[1]), int(header[2])
+        self.pixels = data[header.end():]
+
+    def pixel(self, x, y):
+        offset = 3 * (y * self.width + x)
+        return tuple(self.pixels[offset:offset + 3])
+
+    def area(self, left, top, width, height):
+        """Every pixel of a rectangle, clipped to the image, row by row."""
+        return [self.pixel(x, y)
+                for y in range(max(top, 0), min(top + height, self.height))
+                for x in range(max(left, 0), min(left + width, self.width))]
+
+
+class Accessible:
+    """One node of a program's accessibility tree, read afresh on every call."""
+
+    def __init__(self, node):
+        self.node = node
+
+    @property
+    def role(self):
+        return self.node.get_role_name()
+
+    @property
+    def name(self):
+        return self.node.get_name() or ""
+
+    @property
+    def states(self):
+        return {state.value_nick for state in self.node.get_state_set().get_states()}
+
+    @property
+    def showing(self):
+        return "showing" in self.states
+
+    @property
+    def enabled(self):
+        return "enabled" in self.states
+
+    @property
+    def focused(self):
+        return "focused" in self.states
+
+    def screen_rect(self):
+        extents = self.node.get_extents(Atspi.CoordType.SCREEN)
+        return extents.x, extents.y, extents.width, extents.height
+
+    def children(self):
+        return [Accessible(self.node.get_child_at_index(i))
+                for i in range(self.node.get_child_count())]
+
+    def descendants(self):
+        for child in self.children():
+            yield child
+            # A drop-down's item list is not a control of the window.
+            if child.role != "combo box":
+                yield from child.descendants()
+
+    def describe(self, depth=0):
+        lines = ["  " * depth + f"{self.role} {self.name!r} {self.screen_rect()} "
+                 f"{sorted(self.states)}"]
+        for child in self.children():
+            lines += child.describe(depth + 1)
+        return lines
+
+
+class Program:
+    """A program running on the virtual screen: its windows, input, screenshots and
+    accessibility tree."""
+
+    def __init__(self, command, cwd, env, artifacts):
+        self.artifacts = artifacts
+        self.shots = 0
+        self.last_label = None
+        self.log = open(os.path.join(artifacts, "program.log"), "w")
+        self.process = subprocess.Popen(command, cwd=cwd, env=env, stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+        self.application = None
+
+    def wait_for_accessibility(self):
+        self.application = wait_until("the program on the accessibility bus",
+                                      self._find_application, timeout=60)
+
+    def _find_application(self):
+        check(self.process.poll() is None,
+              f"the program ended with exit code {self.process.returncode}")
+        desktop = Atspi.get_desktop(0)
+        desktop.set_cache_mask(Atspi.Cache.NONE)  # programs come and go
+        desktop.clear_cache()
+        for i in range(desktop.get_child_count()):
+            node = desktop.get_child_at_index(i)
+            if node is not None and node.get_process_id() == self.process.pid:
+                # Read every property afresh: nothing here listens to change events.
+                node.set_cache_mask(Atspi.Cache.NONE)
+                return Accessible(node)
+        return None
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=2)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+    # Windows ---------------------------------------------------------------------------------
+
+    def windows_named(self, title):
+        """The shown windows whose title is exactly this one."""
+        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
+                                 "^" + title + "$"], capture_output=True, text=True)
+        return [window for window in result.stdout.split()
+                if run("xdotool", "getwindowname", window).rstrip("\n") == title]
+
+    def top_level(self, title):
+        """The accessible top-level window with this title."""
+        for window in self.application.children():
+            if window.name == title and window.showing:
+                return window
+        return None
+
+    @staticmethod
+    def geometry(window):
+        """Position on the screen and size of a window's client area."""
+        info = run("xwininfo", "-id", window)
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]), int(fields["Height"]))
+
+    # Input -----------------------------------------------------------------------------------
+
+    @staticmethod
+    def focus(window):
+        run("xdotool", "windowfocus", "--sync", window)
+
+    @staticmethod
+    def click(window, x, y):
+        """A left click at a point relative to the window's client area."""
+        run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+    @staticmethod
+    def click_on_screen(x, y):
+        run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    @staticmethod
+    def keys(*names):
+        run("xdotool", "key", "--delay", "50", *names)
+
+    @staticmethod
+    def type(text):
+        run("xdotool", "type", "--delay", "50", text)
+
+    # Output ----------------------------------------------------------------------------------
+
+    def screenshot(self, window, label):
+        """Saves the window as artifacts/NN-label.png and returns its pixels. Shots taken one
+        after another while polling share one file."""
+        if label != self.last_label:
+            self.shots += 1
+            self.last_label = label
+        path = os.path.join(self.artifacts, f"{self.shots:02d}-{label}.png")
+        run("import", "-window", window, path)
+        return Image(path)
+
+    def save_tree(self, label):
+        path = os.path.join(self.artifacts, f"accessibility-{label}.txt")
+        with open(path, "w") as out:
+            out.write("\n".join(self.application.describe()) + "\n")
+
+
+def fresh_folder(prefix):
+    return tempfile.mkdtemp(prefix=prefix)
+
+
+def remove_folder(path):
+    shutil.rmtree(path, ignore_errors=True)

@@ -1,0 +1,605 @@
+#!/usr/bin/python3
+"""Plays the built Тарвенна as a player does: the real program in a real X window, driven by
+clicks and keys, read from screenshots and from the accessibility tree a screen reader sees.
+
+    play_tarvenna.py --program build/game/tarvenna --artifacts DIR SCENARIO...
+
+Each scenario starts the game in a fresh copy of its folder. The screenshots of a failed
+scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after the last full race.
+"""
+
+import argparse
+import array
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+# Run on a private session bus with a private runtime folder, so the accessibility bus the game
+# joins, and its socket, are this run's alone, also while other runs go on beside it.
+if os.environ.get("TARVENNA_E2E_BUS") != "private":
+    runtime = tempfile.mkdtemp(prefix="tarvenna-e2e-runtime-")
+    try:
+        session = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, *sys.argv],
+            env=dict(os.environ, TARVENNA_E2E_BUS="private", XDG_RUNTIME_DIR=runtime))
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(session.returncode)
+
+sys.dont_write_bytecode = True  # the source tree stays clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (Atspi, Failure, Program, VirtualScreen, check, fresh_folder,  # noqa: E402
+                     remove_folder, wait_until)
+
+TITLE = "Тарвенна"
+BOX_TITLE = "Tarvenna"  # the program's file name, as the game's boxes are titled
+CLIENT_SIZE = (771, 434)
+
+START_CAPTION = "START"
+BETS_CAPTION = "Ставки"
+NO_STAKE = "Сделать ставку"
+STARTING_CREDITS = 1000
+PAYOUT_FACTOR = {1: 3, 2: 2, 3: 1, 4: -1, 5: -1, 6: -1}
+
+# Lanes from the top: where the strip lies in the window, its height, and the row of its
+# place and time labels inside the strip.
+LANE_TOPS = [90, 148, 206, 264, 318, 376]
+LANE_HEIGHTS = [58, 58, 58, 54, 58, 58]
+LABEL_ROWS = [20, 28, 20, 30, 30, 30]
+LANES = range(1, 7)
+
+YELLOW, MAROON, RED, LIME = (255, 255, 0), (128, 0, 0), (255, 0, 0), (0, 255, 0)
+GREY, SILVER, BLACK = (128, 128, 128), (192, 192, 192), (0, 0, 0)
+CAR_COLOURS = [GREY, SILVER, GREY, SILVER, GREY, SILVER]
+
+# A column of the lanes where nothing but the strip itself is ever drawn.
+LANE_SAMPLE_X = 150
+# Runners start at Left 0 and stand within this many pixels from the left edge.
+RUNNER_ZONE = 60
+START_AREA = range(0, 70)
+# Finished runners stand at Left 626 to 630. The finish line of either skin is drawn over them,
+# so its columns are left out when runners are compared.
+FINISH_AREA = [x for x in range(600, 715) if x not in range(619, 624) and x not in range(634, 639)]
+# Enough rows to tell two pictures apart, few enough to lie inside the lane at any Top.
+SHAPE_ROWS = 16
+# Where the start and finish lines cross lane 1.
+LINE_SAMPLE_Y = LANE_TOPS[0] + 29
+START_BUTTON_AREA = (0, 8, 105, 22)
+START_BUTTON_POINT = (50, 19)
+SKIN_SELECTOR_POINT = (500, 34)
+# The headers "Позиция" and "Время".
+HEADER_AREAS = [(224, 64, 40, 13), (712, 64, 30, 13)]
+
+RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
+
+
+def stake_box_point(lane):
+    return 380, LANE_TOPS[lane - 1] + 26
+
+
+class Tarvenna:
+    """One run of the game in a fresh copy of its folder."""
+
+    def __init__(self, program, artifacts, without_cars=False):
+        self.folder = fresh_folder("tarvenna-e2e-")
+        game = os.path.join(self.folder, "game")
+        shutil.copytree(os.path.dirname(os.path.abspath(program)), game)
+        if without_cars:
+            shutil.rmtree(os.path.join(game, "skins", "cars"))
+        self.audio_file = os.path.join(self.folder, "audio.raw")
+
+        env = dict(os.environ)
+        for setting in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                        "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY"):
+            env.pop(setting, None)
+        env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio_file)
+        self.program = Program(["./" + os.path.basename(program)], game, env, artifacts)
+
+    def wait_until_shown(self):
+        """Waits for the window and finds its controls."""
+        self.program.wait_for_accessibility()
+        self.window = wait_until(f'a window titled "{TITLE}"',
+                                 lambda: self.program.windows_named(TITLE), timeout=60)[0]
+        self.program.focus(self.window)
+        self.form = wait_until("the window in the accessibility tree",
+                               lambda: self.program.top_level(TITLE), timeout=30)
+        left, top, _, _ = self.program.geometry(self.window)
+        self.origin = (left, top)
+        self.controls = self._find_controls()
+
+    def close(self):
+        self.program.close()
+        remove_folder(self.folder)
+
+    # Reading the game ------------------------------------------------------------------------
+
+    def _find_controls(self):
+        """The controls a player sees, told apart by kind and by where they stand."""
+        placed = {}
+        for control in self.form.descendants():
+            x, y, _, _ = control.screen_rect()
+            placed[(control.role, x - self.origin[0], y - self.origin[1])] = control
+
+        def at(role, x, y):
+            control = placed.get((role, x, y))
+            check(control, f"no {role} at {x},{y} in the window")
+            return control
+
+        def hidden_label(text):  # where a hidden control stands is not told
+            labels = [control for control in self.form.descendants()
+                      if control.role == "label" and control.name == text]
+            check(len(labels) == 1, f'{len(labels)} labels "{text}" in the window')
+            return labels[0]
+
+        controls = {
+            "start": at("push button", 0, 8),
+            "Label1": at("label", 224, 8),
+            "Label4": at("label", 216, 24),
+            "Label5": hidden_label("Позиция"),
+            "Label6": hidden_label("Время"),
+            "ComboBox1": at("combo box", 440, 24),
+        }
+        for lane in LANES:
+            row = LANE_TOPS[lane - 1] + LABEL_ROWS[lane - 1]
+            controls[f"sc{lane}"] = at("label", 240, row)
+            controls[f"l{lane}"] = at("label", 720, row)
+            controls[f"cbox{lane}"] = at("combo box", 320, LANE_TOPS[lane - 1] + 16)
+        return controls
+
+    def __getitem__(self, name):
+        return self.controls[name]
+
+    def text(self, name):
+        return self.controls[name].name
+
+    def has_focus(self, name):
+        control = self.controls[name]
+        return control.focused or any(child.focused for child in control.descendants())
+
+    def screenshot(self, label):
+        return self.program.screenshot(self.window, label)
+
+    def boxes(self):
+        """The game's message and error boxes on screen."""
+        return self.program.windows_named(BOX_TITLE)
+
+    def box_text(self):
+        box = wait_until("the box in the accessibility tree",
+                         lambda: self.program.top_level(BOX_TITLE), timeout=20)
+        return " ".join(child.name for child in box.descendants() if child.role == "label")
+
+    # Playing ---------------------------------------------------------------------------------
+
+    def click(self, point):
+        self.program.click(self.window, *point)
+
+    def type_stake(self, lane, text):
+        """Clicks into a lane's stake box, selects all it holds and types over it."""
+        self.click(stake_box_point(lane))
+        wait_until(f"the focus in lane {lane}'s stake box",
+                   lambda: self.has_focus(f"cbox{lane}"), timeout=20)
+        self.program.keys("ctrl+a")
+        self.program.type(text)
+        wait_until(f'lane {lane}\'s stake box to read "{text}"',
+                   lambda: self.text(f"cbox{lane}") == text, timeout=20)
+
+    def press_start(self):
+        self.click(START_BUTTON_POINT)
+
+    def choose_cars(self):
+        """Picks "Машинки", the second entry of the skin selector, with the arrow key."""
+        self.click(SKIN_SELECTOR_POINT)
+        wait_until("the focus in the skin selector",
+                   lambda: self.has_focus("ComboBox1"), timeout=20)
+        self.program.keys("Down")
+
+    def dismiss_box(self):
+        """Closes the one box on screen with its OK button."""
+        box = wait_until("the box in the accessibility tree",
+                         lambda: self.program.top_level(BOX_TITLE), timeout=20)
+        ok = [child for child in box.descendants()
+              if child.role == "push button" and child.name == "OK"]
+        check(len(ok) == 1, f"the box has {len(ok)} OK buttons")
+        x, y, width, height = ok[0].screen_rect()
+        self.program.click_on_screen(x + width // 2, y + height // 2)
+        wait_until("the box to close", lambda: not self.boxes(), timeout=20)
+
+
+# Reading the field from screenshots ----------------------------------------------------------
+
+def lane_colours(image):
+    return [image.pixel(LANE_SAMPLE_X, top + 5) for top in LANE_TOPS]
+
+
+def runner_pixels(image, lane, lane_colour, left=0, width=RUNNER_ZONE):
+    """The pixels of a lane's left end that are not the lane's own colour: its runner."""
+    top = LANE_TOPS[lane - 1]
+    return [pixel for pixel in image.area(left, top, width, LANE_HEIGHTS[lane - 1])
+            if pixel != lane_colour]
+
+
+def runner_shape(image, lane, lane_colour, columns):
+    """A runner as drawn in some columns of its lane: the row of the strip where it begins, and
+    its first SHAPE_ROWS rows of pixels from its own top left corner on, None where the lane
+    shows through. Nothing when no runner is there."""
+    top = LANE_TOPS[lane - 1]
+    rows = [tuple(pixel if pixel != lane_colour else None
+                  for pixel in (image.pixel(x, top + row) for x in columns))
+            for row in range(LANE_HEIGHTS[lane - 1])]
+    filled = [row for row, pixels in enumerate(rows) if any(pixels)]
+    if not filled:
+        return None, None
+    first = filled[0]
+    rows = rows[first:first + SHAPE_ROWS]
+    left = min(x for pixels in rows for x, pixel in enumerate(pixels) if pixel)
+    return first, tuple(pixels[left:] for pixels in rows)
+
+
+def runners_gone(image):
+    return all(not runner_pixels(image, lane, colour)
+               for lane, colour in zip(LANES, lane_colours(image)))
+
+
+def text_drawn(image, area):
+    """Whether some text is drawn in an area: more than one colour in it."""
+    return len(set(image.area(*area))) > 1
+
+
+def headers_drawn(image):
+    return [text_drawn(image, area) for area in HEADER_AREAS]
+
+
+def wait_for_screen(game, what, label, condition, timeout):
+    """Takes screenshots until one meets the condition, and returns that one."""
+    def shot():
+        image = game.screenshot(label)
+        return condition(image) and image
+    return wait_until(what, shot, timeout=timeout, interval=0.3)
+
+
+def describe_colours(colours):
+    return ", ".join("({},{},{})".format(*colour) for colour in colours)
+
+
+# Sound ---------------------------------------------------------------------------------------
+
+def audio_samples(path, start=0):
+    """The 16-bit samples SDL's disk driver has written to the file from a byte offset on."""
+    try:
+        with open(path, "rb") as raw:
+            raw.seek(start)
+            data = raw.read()
+    except FileNotFoundError:
+        return array.array("h")
+    samples = array.array("h")
+    samples.frombytes(data[:len(data) // 2 * 2])
+    return samples
+
+
+# About a fifth of a second of 16-bit stereo at 44.1 kHz.
+QUIET_TAIL_BYTES = 32768
+
+
+def audible(samples):
+    return any(abs(sample) > 64 for sample in samples)
+
+
+def quiet_audio_offset(path):
+    """Waits for the stake cue to play out and returns where in the audio output the next cue's
+    samples will begin. A player that closes its device when idle stops the disk driver's
+    writing; the file is then removed, so the next cue starts a new one. A player that keeps its
+    device open goes on writing silence after the cue."""
+    last_size, since = None, time.monotonic()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        size = os.path.getsize(path) if os.path.exists(path) else None
+        if size != last_size:
+            last_size, since = size, time.monotonic()
+        elif time.monotonic() - since >= 1.0:
+            if size is not None:
+                os.remove(path)
+            return 0
+        time.sleep(0.1)
+    wait_until("the stake cue to play out", lambda: not audible(
+        audio_samples(path, max(os.path.getsize(path) - QUIET_TAIL_BYTES, 0))), timeout=30)
+    return os.path.getsize(path)
+
+
+def audible_since(path, offset):
+    """Sound written from the offset on; a file that was started afresh is new as a whole."""
+    size = os.path.getsize(path) if os.path.exists(path) else 0
+    return audible(audio_samples(path, offset if size >= offset else 0))
+
+
+# Steps shared by the scenarios ---------------------------------------------------------------
+
+def check_idle_field(image):
+    """The standard lanes with every runner at the start."""
+    colours = lane_colours(image)
+    check(colours[:2] == [YELLOW, MAROON] and colours[3:5] == [RED, LIME],
+          "lanes 1, 2, 4 and 5 are not yellow, maroon, red and lime: " + describe_colours(colours))
+    for lane, colour in zip(LANES, colours):
+        check(len(runner_pixels(image, lane, colour)) > 100,
+              f"lane {lane}'s runner is not at the start")
+
+
+def play_race_to_end(game, stake_lane, stake, credits_before):
+    """Waits for a started race to run to its end and checks its results; returns the credits."""
+    wait_until("START to be disabled and the stake boxes hidden",
+               lambda: not game["start"].enabled
+               and not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
+    wait_for_screen(game, "the runners to leave the start", "racing", runners_gone, timeout=60)
+
+    wait_until(f'the button to read "{BETS_CAPTION}"',
+               lambda: game.text("start") == BETS_CAPTION, timeout=RACE_TIMEOUT, interval=0.5)
+    image = game.screenshot("race-over")
+    check(game["start"].enabled, f'"{BETS_CAPTION}" is not enabled after the race')
+    check(game["Label5"].showing and game["Label6"].showing,
+          'the headers "Позиция" and "Время" are not shown after the race')
+    check(game.text("Label5") == "Позиция" and game.text("Label6") == "Время",
+          f"the headers read {game.text('Label5')!r} and {game.text('Label6')!r}")
+    check(headers_drawn(image) == [True, True], "the headers are not drawn after the race")
+
+    places = [game.text(f"sc{lane}") for lane in LANES]
+    check(sorted(places) == ["1", "2", "3", "4", "5", "6"],
+          f"the places of lanes 1..6 are {places}")
+    check(all(game.text(f"l{lane}") for lane in LANES), "a lane shows no time after the race")
+    winnings = PAYOUT_FACTOR[int(places[stake_lane - 1])] * stake
+    check(game.text("Label4") == str(winnings),
+          f"lane {stake_lane} came {places[stake_lane - 1]} with a stake of {stake}: winnings "
+          f"should read {winnings}, not {game.text('Label4')}")
+    credits = credits_before + winnings
+    check(game.text("Label1") == str(credits),
+          f"lane {stake_lane} came {places[stake_lane - 1]} with a stake of {stake}: credits "
+          f"should read {credits}, not {game.text('Label1')}")
+    check(all(game.text(f"cbox{lane}") == NO_STAKE for lane in LANES),
+          "the stake boxes are not reset after the race")
+    return credits, image
+
+
+def check_rearmed(game, credits):
+    """After a press of "Ставки": START again, enabled, the stake boxes back, headers gone."""
+    wait_until(f'the button to read "{START_CAPTION}" again',
+               lambda: game.text("start") == START_CAPTION, timeout=20)
+    check(game["start"].enabled, f'"{START_CAPTION}" is not enabled after "{BETS_CAPTION}"')
+    wait_until("the stake boxes to come back",
+               lambda: all(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
+    check(not game["Label5"].showing and not game["Label6"].showing,
+          "the headers stay after the next race is armed")
+    check(game.text("Label4") == "0", "the winnings are not reset to 0")
+    check(game.text("Label1") == str(credits), "the credits changed when the race was re-armed")
+    image = game.screenshot("rearmed")
+    for lane in LANES:
+        colour = lane_colours(image)[lane - 1]
+        check(runner_pixels(image, lane, colour), f"lane {lane}'s runner is not back at the start")
+
+
+# Scenarios -----------------------------------------------------------------------------------
+
+def mouse_race(game):
+    """The window, a stake typed with the mouse's help, a whole race, its sound and results."""
+    check(game.program.windows_named(TITLE) == [game.window], f'not one window titled "{TITLE}"')
+    _, _, width, height = game.program.geometry(game.window)
+    check((width, height) == CLIENT_SIZE,
+          f"the client area is {width} × {height}, not {CLIENT_SIZE[0]} × {CLIENT_SIZE[1]}")
+
+    image = game.screenshot("start")
+    check_idle_field(image)
+    check(game.text("start") == START_CAPTION and not game["start"].enabled,
+          "START is not shown disabled at start")
+    check(game.text("Label1") == str(STARTING_CREDITS), "the credits do not start at 1000")
+    check(not game["Label5"].showing and not game["Label6"].showing,
+          "the headers are shown before any race")
+    check(headers_drawn(image) == [False, False], "a header is drawn before any race")
+    disabled_button = image.area(*START_BUTTON_AREA)
+
+    game.type_stake(3, "100")
+    wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
+    image = game.screenshot("armed")
+    check(image.area(*START_BUTTON_AREA) != disabled_button,
+          "START looks the same disabled and enabled")
+    # The lanes in the system's colours: the active title bar's is the selection colour, a
+    # window's background that of an edit field.
+    game.program.keys("ctrl+a")
+    selected = game.screenshot("stake-selected")
+    colours = lane_colours(selected)
+    check(colours[2] in selected.area(322, LANE_TOPS[2] + 20, 80, 12),
+          f"lane 3 ({describe_colours(colours[2:3])}) is not in the selection's colour")
+    check(colours[5] == selected.pixel(425, LANE_TOPS[5] + 26),
+          f"lane 6 ({describe_colours(colours[5:6])}) is not in an edit field's colour")
+
+    offset = quiet_audio_offset(game.audio_file)
+    game.press_start()
+    wait_until("the start cue in the audio output",
+               lambda: audible_since(game.audio_file, offset), timeout=30)
+
+    credits, image = play_race_to_end(game, 3, 100, STARTING_CREDITS)
+    # The picture of the game for those who have not played it yet.
+    shutil.copyfile(image.path,
+                    os.path.join(os.path.dirname(game.program.artifacts), "screenshot.png"))
+
+    game.press_start()
+    check_rearmed(game, credits)
+
+
+def keyboard_race(game):
+    """A race played with the keyboard alone: Tab to a stake box, type, Enter, F5; then the cars
+    picked with an arrow key while the runners stand still at the finish."""
+    wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
+    check_idle_field(game.screenshot("start"))
+    for lane in (1, 2, 3):
+        game.program.keys("Tab")
+        wait_until(f"Tab to reach lane {lane}'s stake box",
+                   lambda: game.has_focus(f"cbox{lane}"), timeout=20)
+    game.program.type("200")
+    game.program.keys("Return")
+    wait_until('lane 3\'s stake box to read "200"', lambda: game.text("cbox3") == "200",
+               timeout=20)
+    wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
+
+    game.program.keys("F5")
+    credits, finished = play_race_to_end(game, 3, 200, STARTING_CREDITS)
+    choose_cars_after_race(game, finished)
+    game.program.keys("F5")
+    check_rearmed(game, credits)
+
+
+def choose_cars_after_race(game, finished):
+    """With the stake boxes hidden, the skin selector is the one place the keyboard can go."""
+    if not game.has_focus("ComboBox1"):
+        game.program.keys("Tab")
+    wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
+    game.program.keys("Down")
+    image = wait_for_screen(game, "the lanes to turn grey and silver", "cars",
+                            lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20)
+    check(game.text("ComboBox1") == "Машинки",
+          f"the skin selector reads {game.text('ComboBox1')!r}")
+    check(not game.boxes(), "a box appeared on choosing the cars")
+    check(image.pixel(101, LINE_SAMPLE_Y) == BLACK and image.pixel(73, LINE_SAMPLE_Y) == GREY,
+          "the start line did not move to 100")
+    check(image.pixel(621, LINE_SAMPLE_Y) == RED and image.pixel(636, LINE_SAMPLE_Y) == GREY,
+          "the finish line did not move to 620")
+
+    standard = lane_colours(finished)
+    for lane in LANES:
+        colour = CAR_COLOURS[lane - 1]
+        check(not runner_pixels(image, lane, colour),
+              f"lane {lane}'s runner left the finish when the skin changed")
+        _, runner = runner_shape(finished, lane, standard[lane - 1], FINISH_AREA)
+        top, car = runner_shape(image, lane, colour, FINISH_AREA)
+        expected_top = 20 if lane == 2 else 30
+        check(top is not None and top >= expected_top,
+              f"lane {lane}'s car begins at row {top} of its lane, above its Top {expected_top}")
+        check(car != runner, f"lane {lane} shows the same picture after the skin change")
+
+
+def bad_stake(game):
+    """A stake that is no number is refused when START is pressed, before anything changes."""
+    game.type_stake(1, "abc")
+    wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
+    game.press_start()
+    wait_until(f'a box titled "{BOX_TITLE}"', game.boxes, timeout=20)
+    text = game.box_text()
+    game.program.screenshot("root", "abc-refused")
+    check(len(game.boxes()) == 1, f"{len(game.boxes())} boxes for one bad stake")
+    check(text == "'abc' is not a valid integer value.", f"the box says {text!r}")
+    # The box shows once the press has been handled in full: no race, the stakes as they were.
+    check(game.text("start") == START_CAPTION and game["start"].enabled,
+          "START changed although the stake was refused")
+    check(all(game[f"cbox{lane}"].showing for lane in LANES), "the stake boxes were hidden")
+    check(game.text("cbox1") == "abc", f"lane 1's stake now reads {game.text('cbox1')!r}")
+    check(not any(game.text(f"l{lane}") for lane in LANES), "a race ran: a lane shows a time")
+    game.dismiss_box()
+    check_idle_field(game.screenshot("abc-dismissed"))
+
+
+def runner_tops(game, label, colours, shots=3):
+    """Per lane, the highest row of its lane that its runner reaches over a few frames."""
+    tops = [[] for _ in LANES]
+    for _ in range(shots):
+        image = game.screenshot(label)
+        for lane in LANES:
+            tops[lane - 1].append(runner_shape(image, lane, colours[lane - 1], START_AREA)[0])
+        time.sleep(0.1)
+    return [min(top for top in lane_tops if top is not None) for lane_tops in tops]
+
+
+def missing_cars(game):
+    """Without skins/cars, "Машинки" shows one error box and changes nothing of the field."""
+    before = game.screenshot("standard-skin")
+    colours = lane_colours(before)
+    tops_before = runner_tops(game, "standard-skin", colours)
+    game.choose_cars()
+    wait_until(f'a box titled "{BOX_TITLE}"', game.boxes, timeout=20)
+    text = game.box_text()
+    game.program.screenshot("root", "cars-missing")
+    check(text.startswith("Cannot open file") and "skins/cars/1.gif" in text,
+          f"the box says {text!r}")
+    # Absence cannot be polled for: give a second box the time to show.
+    time.sleep(2)
+    check(len(game.boxes()) == 1, f"{len(game.boxes())} boxes for one missing folder")
+    game.dismiss_box()
+    time.sleep(1)
+    check(not game.boxes(), "another box followed the first")
+
+    after = game.screenshot("unchanged")
+    check(lane_colours(after) == colours,
+          "the lane colours changed: " + describe_colours(lane_colours(after)))
+    check(after.pixel(73, LINE_SAMPLE_Y) == BLACK, "the start line moved away from 72")
+    # Runners bob by up to a dozen rows as they animate; the cars' Tops lie at least 17 rows
+    # below the standard ones in every lane.
+    tops_after = runner_tops(game, "unchanged", colours)
+    for lane in LANES:
+        check(tops_after[lane - 1] <= tops_before[lane - 1] + 12,
+              f"lane {lane}'s runner moved down from row {tops_before[lane - 1]} "
+              f"to {tops_after[lane - 1]}")
+
+
+# Each scenario, and how its copy of the game folder differs from the built one.
+SCENARIOS = {
+    "mouse_race": (mouse_race, {}),
+    "keyboard_race": (keyboard_race, {}),
+    "bad_stake": (bad_stake, {}),
+    "missing_cars": (missing_cars, {"without_cars": True}),
+}
+
+
+def play(name, program, artifacts_root):
+    scenario, options = SCENARIOS[name]
+    artifacts = os.path.join(artifacts_root, name)
+    remove_folder(artifacts)
+    os.makedirs(artifacts)
+    started = time.monotonic()
+    game = None
+    try:
+        game = Tarvenna(program, artifacts, **options)
+        game.wait_until_shown()
+        scenario(game)
+    except Exception as error:  # a failed check or a tool that broke down: keep the evidence
+        print(f"FAIL {name}: {error}", file=sys.stderr)
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        if game is not None:
+            try:
+                game.program.screenshot("root", "screen-at-failure")
+                game.screenshot("at-failure")
+                game.program.save_tree("at-failure")
+            except Exception:  # the game may be gone; what was saved so far stays
+                pass
+        print(f"Screenshots and logs of the failed run: {artifacts}", file=sys.stderr)
+        return False
+    finally:
+        if game is not None:
+            game.close()
+    remove_folder(artifacts)
+    print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built tarvenna, beside its "
+                        "skins and sound folders")
+    parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
+    parser.add_argument("scenarios", nargs="*", default=list(SCENARIOS),
+                        help=f"any of {', '.join(SCENARIOS)} (default: all)")
+    args = parser.parse_args()
+
+    screen = VirtualScreen()
+    try:
+        Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up before the game
+        results = [play(name, args.program, os.path.abspath(args.artifacts))
+                   for name in args.scenarios]
+    finally:
+        screen.close()
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()
