@@ -1,4 +1,5 @@
 #include "fakes/gamefakes.h"
+#include "playerinput.h"
 #include "platform/gifanimator.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 
 using namespace tarvenna;
 using tarvenna::fakes::FakeGame;
+using tarvenna::playerinput::typeOver;
+using tarvenna::playerinput::typeText;
 
 namespace {
 
@@ -42,11 +45,9 @@ GifAnimator *runner(const TForm1 &form, int lane)
     return control<GifAnimator>(form, "i" + QString::number(lane));
 }
 
-// Types a stake as the player does: select what the box shows, then type over it.
 void typeStake(QComboBox *box, const QString &stake)
 {
-    box->lineEdit()->selectAll();
-    QTest::keyClicks(box->lineEdit(), stake);
+    typeOver(box->lineEdit(), stake);
 }
 
 void pressStart(FakeGame &game)
@@ -296,12 +297,13 @@ void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
     QTRY_VERIFY(game.form.ComboBox1->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), "200"); // focus is in lane 2's box
+    typeText(QApplication::focusWidget(), "200"); // focus is in lane 2's box
     QCOMPARE(stakeBox(game.form, 2)->currentText(), QStringLiteral("200"));
     QVERIFY(game.form.start->toolTip().contains(QStringLiteral("F5")));
 
+    QVERIFY(game.form.start->isEnabled());
     QTest::keyClick(&game.form, Qt::Key_F5);
-    QVERIFY(game.form.Timer1->isActive());
+    QTRY_VERIFY(game.form.Timer1->isActive()); // the shortcut clicks the button as the mouse does
     runRace(game);
     QCOMPARE(game.form.Label1->text(), QStringLiteral("1200")); // lane 2 came third
 }
@@ -354,7 +356,10 @@ void FormTest::settingABoxFromTheGameFiresNoChange()
 void FormTest::stakeBoxesCompleteAndNeverGainItems()
 {
     FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
     QComboBox *box = stakeBox(game.form, 1);
+    box->setFocus(); // completion works where the player types
     typeStake(box, "1");
     QCOMPARE(box->currentText(), QStringLiteral("100")); // completed inline
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
@@ -365,8 +370,8 @@ void FormTest::stakeBoxesCompleteAndNeverGainItems()
     QCOMPARE(box->itemText(2), QStringLiteral("200"));
 
     QComboBox *skins = game.form.ComboBox1;
-    skins->lineEdit()->selectAll();
-    QTest::keyClicks(skins->lineEdit(), QStringLiteral("маш"));
+    skins->setFocus();
+    typeOver(skins->lineEdit(), QStringLiteral("маш"));
     QCOMPARE(skins->currentText().toLower(), QStringLiteral("машинки"));
     QTest::keyClick(skins->lineEdit(), Qt::Key_Return);
     QCOMPARE(skins->count(), 2);

@@ -1,4 +1,5 @@
 #include "fakes/gamefakes.h"
+#include "playerinput.h"
 #include "platform/gifanimator.h"
 
 #include <QComboBox>
@@ -9,9 +10,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tarvenna;
 using tarvenna::fakes::FakeGame;
+using tarvenna::playerinput::typeOver;
+using tarvenna::playerinput::typeText;
 
 namespace {
 
@@ -31,8 +35,7 @@ QFrame *strip(const TForm1 &form, int lane)
 // Types the skin's name into the selector, key by key, as a player would.
 void typeSkin(TForm1 &form, const QString &name)
 {
-    form.ComboBox1->lineEdit()->selectAll();
-    QTest::keyClicks(form.ComboBox1->lineEdit(), name);
+    typeOver(form.ComboBox1->lineEdit(), name);
 }
 
 // What the field looks like, for checking that a failed switch changed none of it.
@@ -175,8 +178,7 @@ void SkinsTest::partlyTypedNameChangesNothing()
     const FieldLook before = lookOf(game.form);
     typeSkin(game.form, QStringLiteral("Маш"));
     QCOMPARE(lookOf(game.form), before);
-    game.form.ComboBox1->lineEdit()->selectAll();
-    QTest::keyClicks(game.form.ComboBox1->lineEdit(), QStringLiteral("Машинкиx"));
+    typeOver(game.form.ComboBox1->lineEdit(), QStringLiteral("Машинкиx"));
     QCOMPARE(lookOf(game.form).startLine, 100); // "Машинки" switched on the way...
     QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Машинкиx")); // ...then no more
     QVERIFY(game.dialogs.errors.isEmpty());

@@ -1,4 +1,5 @@
 #include "fakes/gamefakes.h"
+#include "playerinput.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 using namespace tarvenna;
 using tarvenna::fakes::FakeGame;
+using tarvenna::playerinput::typeOver;
 
 namespace {
 
@@ -79,8 +81,7 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
             const qint64 stake = kind == 0 ? 0 : kind == 1 ? 50 * random.bounded(1, 5)
                                                             : random.bounded(-100, 300);
             if (kind != 0) {
-                box->lineEdit()->selectAll();
-                QTest::keyClicks(box->lineEdit(), QString::number(stake));
+                typeOver(box->lineEdit(), QString::number(stake));
             }
             // Typing "10" completes to "100": the stake is what the box shows.
             stakes << (kind == 0 ? 0 : box->currentText().toLongLong());
