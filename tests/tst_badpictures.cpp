@@ -90,6 +90,16 @@ QString outcome(QByteArrayView bytes)
     }
 }
 
+QString loadError(const QString &path)
+{
+    try {
+        GifPicture::load(path);
+    } catch (const GameError &error) {
+        return error.message();
+    }
+    return QStringLiteral("no error");
+}
+
 // A frame's descriptor at (0, 0), then the given code size and sub-blocks.
 QByteArray rawFrame(int width, int height, const QByteArray &data)
 {
@@ -223,13 +233,7 @@ void TestBadPictures::aFileOf100MBIsRefusedBeforeItIsRead()
     file.write(realAnimation().bytes);
     QVERIFY(file.resize(100'000'000));
     file.close();
-    QString message;
-    try {
-        GifPicture::load(file.fileName());
-    } catch (const GameError &error) {
-        message = error.message();
-    }
-    QCOMPARE(message, QStringLiteral("Picture file too large: 100000000 bytes exceeds 64 MiB"));
+    QCOMPARE(loadError(file.fileName()), QStringLiteral("Picture file too large: 100000000 bytes exceeds 64 MiB"));
 }
 
 void TestBadPictures::aDirectoryWhereAFileShouldBeCannotBeOpened()
@@ -238,12 +242,7 @@ void TestBadPictures::aDirectoryWhereAFileShouldBeCannotBeOpened()
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir("1.gif"));
     const QString path = folder.filePath("1.gif");
-    QString message;
-    try {
-        GifPicture::load(path);
-    } catch (const GameError &error) {
-        message = error.message();
-    }
+    const QString message = loadError(path);
     const QString start =
         QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
     QVERIFY2(message.startsWith(start) && message.size() > start.size(), qPrintable(message));
