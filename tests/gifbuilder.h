@@ -10,6 +10,8 @@
 //       .image({QRect(0, 0, 2, 1), {0, 1}})
 //       .trailer()
 //       .bytes();
+//
+// A builder is a value: copy one to write several files that share their beginning.
 
 #include <QByteArray>
 #include <QRect>
@@ -18,7 +20,6 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -50,7 +51,7 @@ inline Image solidImage(QRect rect, quint8 index)
 
 class GifBuilder {
 public:
-    enum Disposal { leaveInPlace = 1, restoreBackground = 2, restorePrevious = 3 };
+    enum Disposal { unspecified = 0, leaveInPlace = 1, restoreBackground = 2, restorePrevious = 3 };
 
     explicit GifBuilder(const QByteArray &signature = "GIF89a") { bytes_ += signature; }
 

@@ -60,7 +60,7 @@ Animation realAnimation()
     interlaced.localTable = greys(16);
     addFrame(interlaced, 3, GifBuilder::restoreBackground, 0);
     addFrame(pattern(QRect(10, 6, 14, 10), 2), 0, GifBuilder::restorePrevious, 5);
-    addFrame(pattern(QRect(0, 0, 24, 16), 3), 5, 0, -1);
+    addFrame(pattern(QRect(0, 0, 24, 16), 3), 5, GifBuilder::unspecified, -1);
     animation.bytes = gif.trailer().bytes();
     return animation;
 }
