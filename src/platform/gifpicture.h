@@ -25,7 +25,9 @@ public:
 
     // Reads and decodes the file; throws GameError with the file-open or picture-format text.
     static GifPicture load(const QString &path);
-    // Decodes bytes already in memory; throws GameError with the picture-format text.
+    // Decodes bytes already in memory; throws GameError with the picture-format text. A picture
+    // that decodes has at least one frame: damage after the first frame drops only the frames
+    // it touches.
     static GifPicture decode(QByteArrayView bytes);
 
     bool isEmpty() const { return frames_.empty(); }
