@@ -74,7 +74,16 @@ SKIN_SELECTOR_POINT = (500, 34)
 # The headers "Позиция" and "Время".
 HEADER_AREAS = [(224, 64, 40, 13), (712, 64, 30, 13)]
 
+# Stakes typed into lanes 1 to 6. None of them is the start of another item than itself, so
+# the boxes' completion leaves them as typed; lane 6's is picked with the arrow key.
+MOUSE_STAKES = {1: "30", 2: "40", 3: "100", 4: "70", 5: "80", 6: "90"}
+KEYBOARD_STAKES = {1: "90", 2: "80", 3: "200", 4: "70", 5: "40", 6: "50"}
+
 RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
+
+
+def stake_values(stakes):
+    return {lane: int(text) for lane, text in stakes.items()}
 
 
 def stake_box_point(lane):
@@ -254,12 +263,20 @@ def headers_drawn(image):
     return [text_drawn(image, area) for area in HEADER_AREAS]
 
 
-def wait_for_screen(game, what, label, condition, timeout):
-    """Takes screenshots until one meets the condition, and returns that one."""
+def wait_for_screen(game, what, label, condition, timeout, describe=None):
+    """Takes screenshots until one meets the condition, and returns that one. On a timeout,
+    describe(last screenshot) tells what was seen instead."""
+    shots = []
+
     def shot():
-        image = game.screenshot(label)
-        return condition(image) and image
-    return wait_until(what, shot, timeout=timeout, interval=0.3)
+        shots.append(game.screenshot(label))
+        return condition(shots[-1]) and shots[-1]
+    try:
+        return wait_until(what, shot, timeout=timeout, interval=0.3)
+    except Failure as failure:
+        if describe is None or not shots:
+            raise
+        raise Failure(f"{failure}; saw {describe(shots[-1])}") from None
 
 
 def describe_colours(colours):
@@ -328,8 +345,9 @@ def check_idle_field(image):
               f"lane {lane}'s runner is not at the start")
 
 
-def play_race_to_end(game, stake_lane, stake, credits_before):
-    """Waits for a started race to run to its end and checks its results; returns the credits."""
+def play_race_to_end(game, stakes, credits_before):
+    """Waits for a started race to run to its end and checks its results against the stakes
+    (lane: stake); returns the credits and the last screenshot."""
     wait_until("START to be disabled and the stake boxes hidden",
                lambda: not game["start"].enabled
                and not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
@@ -345,18 +363,19 @@ def play_race_to_end(game, stake_lane, stake, credits_before):
           f"the headers read {game.text('Label5')!r} and {game.text('Label6')!r}")
     check(headers_drawn(image) == [True, True], "the headers are not drawn after the race")
 
-    places = [game.text(f"sc{lane}") for lane in LANES]
-    check(sorted(places) == ["1", "2", "3", "4", "5", "6"],
-          f"the places of lanes 1..6 are {places}")
+    places = {lane: game.text(f"sc{lane}") for lane in LANES}
+    check(sorted(places.values()) == ["1", "2", "3", "4", "5", "6"],
+          f"the places of lanes 1..6 are {list(places.values())}")
     check(all(game.text(f"l{lane}") for lane in LANES), "a lane shows no time after the race")
-    winnings = PAYOUT_FACTOR[int(places[stake_lane - 1])] * stake
+    # A stake on every lane puts every place's payout to the test in each race.
+    winnings = sum(PAYOUT_FACTOR[int(places[lane])] * stake for lane, stake in stakes.items())
+    outcome = ", ".join(f"lane {lane} staked {stake} came {places[lane]}"
+                        for lane, stake in stakes.items())
     check(game.text("Label4") == str(winnings),
-          f"lane {stake_lane} came {places[stake_lane - 1]} with a stake of {stake}: winnings "
-          f"should read {winnings}, not {game.text('Label4')}")
+          f"{outcome}: the winnings should read {winnings}, not {game.text('Label4')}")
     credits = credits_before + winnings
     check(game.text("Label1") == str(credits),
-          f"lane {stake_lane} came {places[stake_lane - 1]} with a stake of {stake}: credits "
-          f"should read {credits}, not {game.text('Label1')}")
+          f"{outcome}: the credits should read {credits}, not {game.text('Label1')}")
     check(all(game.text(f"cbox{lane}") == NO_STAKE for lane in LANES),
           "the stake boxes are not reset after the race")
     return credits, image
@@ -398,7 +417,7 @@ def mouse_race(game):
     check(headers_drawn(image) == [False, False], "a header is drawn before any race")
     disabled_button = image.area(*START_BUTTON_AREA)
 
-    game.type_stake(3, "100")
+    game.type_stake(3, MOUSE_STAKES[3])
     wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
     image = game.screenshot("armed")
     check(image.area(*START_BUTTON_AREA) != disabled_button,
@@ -413,12 +432,15 @@ def mouse_race(game):
     check(colours[5] == selected.pixel(425, LANE_TOPS[5] + 26),
           f"lane 6 ({describe_colours(colours[5:6])}) is not in an edit field's colour")
 
+    for lane in (1, 2, 4, 5, 6):
+        game.type_stake(lane, MOUSE_STAKES[lane])
+
     offset = quiet_audio_offset(game.audio_file)
     game.press_start()
     wait_until("the start cue in the audio output",
                lambda: audible_since(game.audio_file, offset), timeout=30)
 
-    credits, image = play_race_to_end(game, 3, 100, STARTING_CREDITS)
+    credits, image = play_race_to_end(game, stake_values(MOUSE_STAKES), STARTING_CREDITS)
     # The picture of the game for those who have not played it yet.
     shutil.copyfile(image.path,
                     os.path.join(os.path.dirname(game.program.artifacts), "screenshot.png"))
@@ -428,22 +450,26 @@ def mouse_race(game):
 
 
 def keyboard_race(game):
-    """A race played with the keyboard alone: Tab to a stake box, type, Enter, F5; then the cars
-    picked with an arrow key while the runners stand still at the finish."""
+    """A race played with the keyboard alone: Tab from box to box, type or pick a stake, Enter,
+    F5; then the cars picked with an arrow key while the runners stand still at the finish."""
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
     check_idle_field(game.screenshot("start"))
-    for lane in (1, 2, 3):
+    for lane in LANES:
         game.program.keys("Tab")
         wait_until(f"Tab to reach lane {lane}'s stake box",
                    lambda: game.has_focus(f"cbox{lane}"), timeout=20)
-    game.program.type("200")
-    game.program.keys("Return")
-    wait_until('lane 3\'s stake box to read "200"', lambda: game.text("cbox3") == "200",
-               timeout=20)
+        if lane == 6:
+            game.program.keys("Down")  # picks the first item
+        else:
+            game.program.type(KEYBOARD_STAKES[lane])
+        if lane == 3:
+            game.program.keys("Return")
+        wait_until(f'lane {lane}\'s stake box to read "{KEYBOARD_STAKES[lane]}"',
+                   lambda: game.text(f"cbox{lane}") == KEYBOARD_STAKES[lane], timeout=20)
     wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
 
     game.program.keys("F5")
-    credits, finished = play_race_to_end(game, 3, 200, STARTING_CREDITS)
+    credits, finished = play_race_to_end(game, stake_values(KEYBOARD_STAKES), STARTING_CREDITS)
     choose_cars_after_race(game, finished)
     game.program.keys("F5")
     check_rearmed(game, credits)
@@ -456,7 +482,8 @@ def choose_cars_after_race(game, finished):
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
     game.program.keys("Down")
     image = wait_for_screen(game, "the lanes to turn grey and silver", "cars",
-                            lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20)
+                            lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
+                            describe=lambda shot: describe_colours(lane_colours(shot)))
     check(game.text("ComboBox1") == "Машинки",
           f"the skin selector reads {game.text('ComboBox1')!r}")
     check(not game.boxes(), "a box appeared on choosing the cars")
