@@ -184,12 +184,13 @@ class Program:
 
     # Windows ---------------------------------------------------------------------------------
 
-    def windows_named(self, title):
+    @staticmethod
+    def windows_named(title):
         """The shown windows whose title is exactly this one."""
+        # xdotool reports finding none by its exit code, so the code is not checked.
         result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name",
-                                 "^" + title + "$"], capture_output=True, text=True)
-        return [window for window in result.stdout.split()
-                if run("xdotool", "getwindowname", window).rstrip("\n") == title]
+                                 "^" + re.escape(title) + "$"], capture_output=True, text=True)
+        return result.stdout.split()
 
     def top_level(self, title):
         """The accessible top-level window with this title."""

@@ -61,6 +61,8 @@ LANE_SAMPLE_X = 150
 # Runners start at Left 0 and stand within this many pixels from the left edge.
 RUNNER_ZONE = 60
 START_AREA = range(0, 70)
+# Fewer runner pixels than this there, and a runner is not all at the start.
+RUNNER_AT_START = 100
 # Finished runners stand at Left 626 to 630. The finish line of either skin is drawn over them,
 # so its columns are left out when runners are compared.
 FINISH_AREA = [x for x in range(600, 715) if x not in range(619, 624) and x not in range(634, 639)]
@@ -254,6 +256,11 @@ def runners_gone(image):
                for lane, colour in zip(LANES, lane_colours(image)))
 
 
+def runners_at_start(image):
+    return all(len(runner_pixels(image, lane, colour)) > RUNNER_AT_START
+               for lane, colour in zip(LANES, lane_colours(image)))
+
+
 def text_drawn(image, area):
     """Whether some text is drawn in an area: more than one colour in it."""
     return len(set(image.area(*area))) > 1
@@ -340,9 +347,7 @@ def check_idle_field(image):
     colours = lane_colours(image)
     check(colours[:2] == [YELLOW, MAROON] and colours[3:5] == [RED, LIME],
           "lanes 1, 2, 4 and 5 are not yellow, maroon, red and lime: " + describe_colours(colours))
-    for lane, colour in zip(LANES, colours):
-        check(len(runner_pixels(image, lane, colour)) > 100,
-              f"lane {lane}'s runner is not at the start")
+    check(runners_at_start(image), "a runner is not at the start")
 
 
 def play_race_to_end(game, stakes, credits_before):
@@ -355,13 +360,14 @@ def play_race_to_end(game, stakes, credits_before):
 
     wait_until(f'the button to read "{BETS_CAPTION}"',
                lambda: game.text("start") == BETS_CAPTION, timeout=RACE_TIMEOUT, interval=0.5)
-    image = game.screenshot("race-over")
     check(game["start"].enabled, f'"{BETS_CAPTION}" is not enabled after the race')
     check(game["Label5"].showing and game["Label6"].showing,
           'the headers "Позиция" and "Время" are not shown after the race')
     check(game.text("Label5") == "Позиция" and game.text("Label6") == "Время",
           f"the headers read {game.text('Label5')!r} and {game.text('Label6')!r}")
-    check(headers_drawn(image) == [True, True], "the headers are not drawn after the race")
+    # What the window says it shows reaches the screen with its next repaint.
+    image = wait_for_screen(game, "the headers to be drawn", "race-over",
+                            lambda shot: headers_drawn(shot) == [True, True], timeout=20)
 
     places = {lane: game.text(f"sc{lane}") for lane in LANES}
     check(sorted(places.values()) == ["1", "2", "3", "4", "5", "6"],
@@ -392,10 +398,8 @@ def check_rearmed(game, credits):
           "the headers stay after the next race is armed")
     check(game.text("Label4") == "0", "the winnings are not reset to 0")
     check(game.text("Label1") == str(credits), "the credits changed when the race was re-armed")
-    image = game.screenshot("rearmed")
-    for lane in LANES:
-        colour = lane_colours(image)[lane - 1]
-        check(runner_pixels(image, lane, colour), f"lane {lane}'s runner is not back at the start")
+    wait_for_screen(game, "the runners back at the start", "rearmed", runners_at_start,
+                    timeout=20)
 
 
 # Scenarios -----------------------------------------------------------------------------------
@@ -419,16 +423,16 @@ def mouse_race(game):
 
     game.type_stake(3, MOUSE_STAKES[3])
     wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
-    image = game.screenshot("armed")
-    check(image.area(*START_BUTTON_AREA) != disabled_button,
-          "START looks the same disabled and enabled")
+    wait_for_screen(game, "START to look enabled", "armed",
+                    lambda shot: shot.area(*START_BUTTON_AREA) != disabled_button, timeout=20)
     # The lanes in the system's colours: the active title bar's is the selection colour, a
     # window's background that of an edit field.
     game.program.keys("ctrl+a")
-    selected = game.screenshot("stake-selected")
+    selected = wait_for_screen(
+        game, "lane 3's colour to show as the selection's in its stake box", "stake-selected",
+        lambda shot: lane_colours(shot)[2] in shot.area(322, LANE_TOPS[2] + 20, 80, 12),
+        timeout=20, describe=lambda shot: describe_colours(lane_colours(shot)))
     colours = lane_colours(selected)
-    check(colours[2] in selected.area(322, LANE_TOPS[2] + 20, 80, 12),
-          f"lane 3 ({describe_colours(colours[2:3])}) is not in the selection's colour")
     check(colours[5] == selected.pixel(425, LANE_TOPS[5] + 26),
           f"lane 6 ({describe_colours(colours[5:6])}) is not in an edit field's colour")
 
