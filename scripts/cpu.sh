@@ -35,7 +35,7 @@ start_display() {
     started+=("$xvfb")
     while [[ ! -s "$work/$name.display" ]]; do sleep 0.1; done
     display=":$(cat "$work/$name.display")"
-    DISPLAY=$display twm -f "$work/twmrc" 2>/dev/null &
+    DISPLAY=$display twm -f "$work/twmrc" >/dev/null 2>&1 &
     started+=("$!")
 }
 
@@ -117,8 +117,8 @@ for ((round = 1; round <= rounds; ++round)); do
     on "$game_display" windowminimize --sync "$game_window"
     on "$base_display" windowminimize --sync "$base_window"
     measure minimised
-    on "$game_display" windowmap --sync "$game_window"
-    on "$base_display" windowmap --sync "$base_window"
+    on "$game_display" windowmap "$game_window"
+    on "$base_display" windowmap "$base_window"
     sleep 1
 
     # The game's START waits for a stake; the baseline has none to wait for.

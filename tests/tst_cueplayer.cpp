@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <map>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -72,6 +74,7 @@ private slots:
     void anUnplayableCuePlaysNothing();
     void withoutAnAudioDeviceCuesPlayNothing();
     void theDeviceClosesOnlyOnceTheCueHasPlayedOut();
+    void playingACueLeavesTheQuitSignalsToTheGame();
 
 private:
     QString path(const QString &name) const { return dir_->filePath(name); }
@@ -187,6 +190,22 @@ void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
 
     player.play(path("loud.wav"));
     QVERIFY(player.isDeviceOpen());
+}
+
+// SDL's audio starts its events, which take any quit signal still at its default for a quit event
+// that the game never reads: the game would then stay deaf to being asked to quit.
+void CuePlayerTest::playingACueLeavesTheQuitSignalsToTheGame()
+{
+    writeSquareWave(path("loud.wav"), kLoud, 100);
+    std::map<int, void (*)(int)> testHandlers; // put back afterwards
+    for (const int quitSignal : {SIGINT, SIGTERM})
+        testHandlers[quitSignal] = std::signal(quitSignal, SIG_DFL);
+    SdlCuePlayer player;
+    player.play(path("loud.wav"));
+    QVERIFY(player.isDeviceOpen());
+
+    for (const auto &[quitSignal, handler] : testHandlers)
+        QVERIFY2(std::signal(quitSignal, handler) == SIG_DFL, "SDL took the signal over");
 }
 
 QTEST_MAIN(CuePlayerTest)

@@ -105,6 +105,9 @@ bool SdlCuePlayer::Audio::openDevice()
     if (!subsystemStarted) {
         SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME,
                     qUtf8Printable(QGuiApplication::applicationDisplayName()));
+        // Starting audio starts SDL's events too, which would otherwise take over SIGINT and
+        // SIGTERM and leave the game deaf to being asked to quit.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         subsystemStarted = true;
