@@ -124,6 +124,7 @@ for ((round = 1; round <= rounds; ++round)); do
     # The game's START waits for a stake; the baseline has none to wait for.
     on "$game_display" mousemove --window "$game_window" 390 116 click 1
     sleep 0.3
+    on "$game_display" key ctrl+a
     on "$game_display" type 50
     focus "$game_display" "$game_window"
     focus "$base_display" "$base_window"
@@ -139,28 +140,26 @@ for ((round = 1; round <= rounds; ++round)); do
 done
 
 # Median and spread of each state and program, and the ratio of the medians.
-awk -v rounds="$rounds" -v seconds="$seconds" '
-function median(list, n,   sorted, i) {
-    split(list, sorted, " "); n = asort(sorted)
-    return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
-}
-function spread(list,   sorted, n) {
-    split(list, sorted, " "); n = asort(sorted)
-    return sprintf("%.3f..%.3f", sorted[1], sorted[n])
-}
-{ cpu[$1, $2] = cpu[$1, $2] " " $3; wake[$1, $2] = wake[$1, $2] " " $4 }
-END {
-    printf "%d rounds of %d s per state; %% of one core, median (min..max); wake-ups per second, median\n", rounds, seconds
-    printf "%-10s %-24s %-24s %-7s %-16s %-16s %-9s %-9s\n", "state", "game", "QMovie baseline", "ratio", "game X server", "base X server", "game wk/s", "base wk/s"
-    split("idle minimised racing", states, " ")
-    for (i = 1; i <= 3; ++i) {
-        s = states[i]
-        g = median(cpu[s, "game"]); b = median(cpu[s, "baseline"])
-        printf "%-10s %-24s %-24s %-7.2f %-16s %-16s %-9.1f %-9.1f\n", s,
-            sprintf("%.3f (%s)", g, spread(cpu[s, "game"])),
-            sprintf("%.3f (%s)", b, spread(cpu[s, "baseline"])), b > 0 ? g / b : 0,
-            sprintf("%.3f", median(cpu[s, "game-xserver"])),
-            sprintf("%.3f", median(cpu[s, "baseline-xserver"])),
-            median(wake[s, "game"]), median(wake[s, "baseline"])
-    }
-}' "$work/samples"
+python3 - "$work/samples" "$rounds" "$seconds" <<'SUMMARY'
+import statistics, sys
+from collections import defaultdict
+cpu, wakeups = defaultdict(list), defaultdict(list)
+for line in open(sys.argv[1]):
+    state, program, share, rate = line.split()
+    cpu[state, program].append(float(share))
+    wakeups[state, program].append(float(rate))
+def spread(values):
+    return f"{statistics.median(values):.3f} ({min(values):.3f}..{max(values):.3f})"
+print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
+      " wake-ups (context switches) per second, median")
+print(f"{'state':10} {'game':22} {'QMovie baseline':22} {'ratio':>6}  {'X server: game':>14}"
+      f" {'baseline':>9}  {'wake-ups: game':>14} {'baseline':>9}")
+for state in ("idle", "minimised", "racing"):
+    game, base = statistics.median(cpu[state, "game"]), statistics.median(cpu[state, "baseline"])
+    print(f"{state:10} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'baseline']):22}"
+          f" {game / base if base else 0:6.2f}"
+          f"  {statistics.median(cpu[state, 'game-xserver']):14.3f}"
+          f" {statistics.median(cpu[state, 'baseline-xserver']):9.3f}"
+          f"  {statistics.median(wakeups[state, 'game']):14.1f}"
+          f" {statistics.median(wakeups[state, 'baseline']):9.1f}")
+SUMMARY
