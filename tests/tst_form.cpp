@@ -306,6 +306,12 @@ void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
     QTRY_VERIFY(game.form.Timer1->isActive()); // the shortcut clicks the button as the mouse does
     runRace(game);
     QCOMPARE(game.form.Label1->text(), QStringLiteral("1200")); // lane 2 came third
+
+    // The key outlives the button's caption changes: "Ставки", then START again.
+    QTest::keyClick(&game.form, Qt::Key_F5);
+    QTRY_COMPARE(game.form.start->text(), QStringLiteral("START"));
+    QTest::keyClick(&game.form, Qt::Key_F5);
+    QTRY_VERIFY(game.form.Timer1->isActive());
 }
 
 void FormTest::lookupByNameFoldsOnlyLatinLetters_data()

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 #include <array>
@@ -226,11 +227,13 @@ void TForm1::createHeader()
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
     start->setText(StartCaption);
-    // The button takes no focus, so the keyboard reaches it through a shortcut of its own.
-    start->setShortcut(QKeySequence(Qt::Key_F5));
     start->setToolTip(QStringLiteral("Начать забег (F5)"));
     start->setGeometry(0, 8, 105, 22);
     start->setEnabled(false);
+    // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
+    // a shortcut of the button's would be dropped each time its caption changes.
+    auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
     Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
     Label2 = createLabel(this, "Label2", {144, 8}, QStringLiteral("Ваши кредиты:"));
