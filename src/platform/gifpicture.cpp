@@ -322,10 +322,10 @@ private:
         if (y >= image.height() || left >= end)
             return;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        // A select rather than a branch: transparent runs come and go too often to predict.
         for (int x = left; x < end; ++x) {
             const QRgb colour = palette[row[size_t(x - left)]];
-            if (colour != 0)
-                line[x] = colour;
+            line[x] = colour != 0 ? colour : line[x];
         }
     }
 
