@@ -15,7 +15,6 @@
 using namespace tarvenna;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
-using tarvenna::playerinput::typeText;
 
 namespace {
 
