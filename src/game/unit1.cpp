@@ -160,18 +160,18 @@ QString skinPicturePath(const Skin &skin, int lane)
 
 // The members that hold each lane's controls, lane 1 first.
 constexpr std::array Strips = {&TForm1::Panel3, &TForm1::Panel4, &TForm1::Panel5,
-                                      &TForm1::Panel6, &TForm1::Panel7, &TForm1::Panel8};
+                               &TForm1::Panel6, &TForm1::Panel7, &TForm1::Panel8};
 constexpr std::array Places = {&TForm1::sc1, &TForm1::sc2, &TForm1::sc3,
-                                      &TForm1::sc4, &TForm1::sc5, &TForm1::sc6};
+                               &TForm1::sc4, &TForm1::sc5, &TForm1::sc6};
 constexpr std::array Times = {&TForm1::l1, &TForm1::l2, &TForm1::l3,
-                                     &TForm1::l4, &TForm1::l5, &TForm1::l6};
+                              &TForm1::l4, &TForm1::l5, &TForm1::l6};
 constexpr std::array Runners = {&TForm1::i1, &TForm1::i2, &TForm1::i3,
-                                       &TForm1::i4, &TForm1::i5, &TForm1::i6};
+                                &TForm1::i4, &TForm1::i5, &TForm1::i6};
 constexpr std::array StakeBoxes = {&TForm1::cbox1, &TForm1::cbox2, &TForm1::cbox3,
-                                          &TForm1::cbox4, &TForm1::cbox5, &TForm1::cbox6};
+                                   &TForm1::cbox4, &TForm1::cbox5, &TForm1::cbox6};
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
-                                             &TForm1::cbox3Change, &TForm1::cbox4Change,
-                                             &TForm1::cbox5Change, &TForm1::cbox6Change};
+                                      &TForm1::cbox3Change, &TForm1::cbox4Change,
+                                      &TForm1::cbox5Change, &TForm1::cbox6Change};
 
 } // namespace
 
