@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+#include <SDL.h>
+
 using namespace std::chrono_literals;
 using tarvenna::SdlCuePlayer;
 
@@ -72,6 +74,7 @@ private slots:
     void theNextCueCutsOffTheOnePlaying();
     void anUnplayableCuePlaysNothing_data();
     void anUnplayableCuePlaysNothing();
+    void withoutAnAudioDeviceCuesPlayNothing_data();
     void withoutAnAudioDeviceCuesPlayNothing();
     void theDeviceClosesOnlyOnceTheCueHasPlayedOut();
     void playingACueLeavesTheQuitSignalsToTheGame();
@@ -164,14 +167,28 @@ void CuePlayerTest::anUnplayableCuePlaysNothing()
     QCOMPARE(output.size() - output.count(qint16(0)), 0);
 }
 
+void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing_data()
+{
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<bool>("deviceIsAFolder"); // for the disk driver: it cannot write there
+    QTest::newRow("no driver") << QByteArray("no-such-driver") << false;
+    QTest::newRow("a driver whose device cannot open") << QByteArray("disk") << true;
+}
+
 void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing()
 {
-    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    QFETCH(QByteArray, driver);
+    QFETCH(bool, deviceIsAFolder);
+    qputenv("SDL_AUDIODRIVER", driver);
+    if (deviceIsAFolder)
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->path()));
     writeSquareWave(path("loud.wav"), kLoud, 100);
     SdlCuePlayer player;
 
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
     QVERIFY(!player.isDeviceOpen());
+    // Nothing of SDL's audio stays running, so no driver thread wakes for a device never had.
+    QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
 }
 
@@ -187,6 +204,8 @@ void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
     QVERIFY(player.isDeviceOpen());
     QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), kPatienceMs);
     QCOMPARE(countAtLevel(deviceOutput(), kLoud), sampleCount(cueMs));
+    // SDL's audio stops with the device, and with it any thread of its driver's.
+    QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
 
     player.play(path("loud.wav"));
     QVERIFY(player.isDeviceOpen());

@@ -77,15 +77,11 @@ struct SdlCuePlayer::Audio {
         closeTimer.setTimerType(Qt::VeryCoarseTimer);
         closeTimer.callOnTimeout([this] { closeWhenQuiet(); });
     }
-    ~Audio()
-    {
-        closeDevice();
-        if (subsystemStarted)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    ~Audio() { stopAudio(); }
 
     bool openDevice();
     void closeDevice();
+    void stopAudio();
     void closeWhenQuiet();
     const QByteArray *cue(const QString &path);
 
@@ -120,8 +116,10 @@ bool SdlCuePlayer::Audio::openDevice()
     SDL_AudioSpec obtained{};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device == 0)
+    if (device == 0) {
+        stopAudio();
         return false;
+    }
     if (!sameFormat(obtained, deviceSpec))
         cues.clear();
     deviceSpec = obtained;
@@ -137,12 +135,23 @@ void SdlCuePlayer::Audio::closeDevice()
     device = 0;
 }
 
+// Audio stops altogether, not just the device, when the device goes idle or cannot be had: some
+// of SDL's drivers keep a thread of their own waking ten times a second to look for new devices,
+// even while the game sits minimised.
+void SdlCuePlayer::Audio::stopAudio()
+{
+    closeDevice();
+    if (subsystemStarted)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted = false;
+}
+
 void SdlCuePlayer::Audio::closeWhenQuiet()
 {
     if (device != 0 && SDL_GetQueuedAudioSize(device) > 0)
         closeTimer.start(idleClose);
     else
-        closeDevice();
+        stopAudio();
 }
 
 const QByteArray *SdlCuePlayer::Audio::cue(const QString &path)
