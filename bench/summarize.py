@@ -27,7 +27,7 @@ def main(path):
             rates[name].append(run["bytes_per_second"] / 1e6)
 
     print("CPU time per iteration, median (min..max) over repetitions")
-    for name, values in times.items():
+    for name, values in sorted(times.items()):
         median, low, high = spread(values)
         line = f"{name:38} {median:10.2f} {units[name]} ({low:.2f}..{high:.2f})"
         if name in rates:
@@ -36,7 +36,7 @@ def main(path):
         print(line)
 
     print("\nDecode and compose throughput, ours against the others (ratio of medians)")
-    for name in rates:
+    for name in sorted(rates):
         parts = name.split("/")
         if parts[0] != "Decode" or parts[1] != "Ours":
             continue

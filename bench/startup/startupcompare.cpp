@@ -17,7 +17,7 @@ namespace {
 
 struct Sample {
     double startupMs = 0;
-    double peakMemoryMb = 0;
+    double peakMemoryMiB = 0;
 };
 
 qint64 steadyNowNs()
@@ -50,7 +50,7 @@ bool runOnce(const QString &program, int lingerMs, Sample &sample)
     if (paintedNs < 0)
         return false;
     sample.startupMs = double(paintedNs - startNs) / 1e6;
-    sample.peakMemoryMb = double(peakKb) / 1024;
+    sample.peakMemoryMiB = double(peakKb) / 1024;
     return true;
 }
 
@@ -75,7 +75,7 @@ void printRow(const char *measure, const char *unit, const std::vector<Sample> &
     for (const Sample &s : bare)
         theirs.push_back(s.*field);
     const Spread a = spreadOf(ours), b = spreadOf(theirs);
-    std::printf("%-22s game %8.1f %s (%.1f..%.1f)   bare window %8.1f %s (%.1f..%.1f)   ratio %.2f\n",
+    std::printf("%-24s game %7.1f %s (%.1f..%.1f)   bare window %7.1f %s (%.1f..%.1f)   ratio %.2f\n",
                 measure, a.median, unit, a.min, a.max, b.median, unit, b.min, b.max,
                 a.median / b.median);
 }
@@ -109,6 +109,6 @@ int main(int argc, char *argv[])
     std::printf("%d runs each, median (min..max)\n", runs);
     printRow("start-up to first paint", "ms", samples[programs[0]], samples[programs[1]],
              &Sample::startupMs);
-    printRow("peak memory", "MB", samples[programs[0]], samples[programs[1]], &Sample::peakMemoryMb);
+    printRow("peak memory", "MiB", samples[programs[0]], samples[programs[1]], &Sample::peakMemoryMiB);
     return 0;
 }
