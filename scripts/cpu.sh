@@ -3,9 +3,10 @@
 # (bench/baseline_movie), side by side in one run:
 #   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3]
 # Each program gets its own Xvfb with a small window manager (twm, which can minimise), so the
-# X server's share can be told apart too. Each round measures three states in turn, both programs
-# at once: idle with the runners animating, minimised, and racing (a stake typed once, then F5
-# pressed every half second, which starts a race, or after one re-arms the next). CPU is the
+# X server's share can be told apart too. Each round measures four states in turn, both programs
+# at once: idle with the runners animating, minimised, racing (a stake typed once, then F5
+# pressed every half second, which starts a race, or after one re-arms the next), and minimised
+# once the last race has run out (the runners then stand still, and the sound cues have played). CPU is the
 # time the kernel counts for all the process's threads (/proc/<pid>/task/*/schedstat, in ns);
 # wake-ups are its context switches.
 set -euo pipefail
@@ -110,7 +111,7 @@ keep_pressing_start() {
 
 # Each round starts both programs afresh, so every round begins with the runners animating.
 for ((round = 1; round <= rounds; ++round)); do
-    echo "round $round of $rounds: idle, minimised, racing (${seconds} s each)" >&2
+    echo "round $round of $rounds: idle, minimised, racing, minimised after the race" >&2
     start_programs
     measure idle
 
@@ -136,6 +137,11 @@ for ((round = 1; round <= rounds; ++round)); do
     measure racing
     kill "$game_presser" "$base_presser"
     wait "$game_presser" "$base_presser" 2>/dev/null || true
+
+    sleep 20 # the last race runs out and its sound cues have long played
+    on "$game_display" windowminimize --sync "$game_window"
+    on "$base_display" windowminimize --sync "$base_window"
+    measure minimised-after-race
     stop_programs
 done
 
@@ -152,11 +158,11 @@ def spread(values):
     return f"{statistics.median(values):.3f} ({min(values):.3f}..{max(values):.3f})"
 print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
       " wake-ups (context switches) per second, median")
-print(f"{'state':10} {'game':22} {'QMovie baseline':22} {'ratio':>6}  {'X server: game':>14}"
+print(f"{'state':20} {'game':22} {'QMovie baseline':22} {'ratio':>6}  {'X server: game':>14}"
       f" {'baseline':>9}  {'wake-ups: game':>14} {'baseline':>9}")
-for state in ("idle", "minimised", "racing"):
+for state in ("idle", "minimised", "racing", "minimised-after-race"):
     game, base = statistics.median(cpu[state, "game"]), statistics.median(cpu[state, "baseline"])
-    print(f"{state:10} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'baseline']):22}"
+    print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'baseline']):22}"
           f" {game / base if base else 0:6.2f}"
           f"  {statistics.median(cpu[state, 'game-xserver']):14.3f}"
           f" {statistics.median(cpu[state, 'baseline-xserver']):9.3f}"
