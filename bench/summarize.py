@@ -35,16 +35,20 @@ def main(path):
             line += f"   {median:8.1f} MB/s ({low:.1f}..{high:.1f})"
         print(line)
 
-    print("\nDecode and compose throughput, ours against the others (ratio of medians)")
+    # On a shared machine other work slows some repetitions down; the best repetitions show
+    # each decoder's own cost, so their ratio is given beside the ratio of the medians.
+    print("\nDecode and compose throughput, ours against the others: ratio of the medians"
+          " (ratio of the best)")
     for name in sorted(rates):
         parts = name.split("/")
         if parts[0] != "Decode" or parts[1] != "Ours":
             continue
-        ours = statistics.median(rates[name])
+        ours = rates[name]
         for other in ("QtReader", "GiflibSlurp"):
             theirs = rates.get(f"Decode/{other}/{parts[2]}")
             if theirs:
-                print(f"{parts[2]:22} ours / {other:12} {ours / statistics.median(theirs):6.2f}x")
+                medians = statistics.median(ours) / statistics.median(theirs)
+                print(f"{parts[2]:22} ours / {other:12} {medians:6.2f}x ({max(ours) / max(theirs):.2f}x)")
 
 
 if __name__ == "__main__":

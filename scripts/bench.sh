@@ -26,7 +26,7 @@ wait_for_quiet() {
 }
 
 wait_for_quiet "decoding, race tick, skin switch (offscreen)"
-"$build/bench/tarvenna_bench" --benchmark_repetitions=10 --benchmark_min_time=0.2 \
+"$build/bench/tarvenna_bench" --benchmark_repetitions=40 --benchmark_min_time=0.05 \
     --benchmark_enable_random_interleaving=true --benchmark_display_aggregates_only=true \
     --benchmark_out="$build/bench.json" --benchmark_out_format=json >/dev/null
 python3 "$root/bench/summarize.py" "$build/bench.json"
