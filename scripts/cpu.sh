@@ -17,9 +17,10 @@ game_dir="$build/game"
 baseline="$build/bench/baseline_movie"
 
 work=$(mktemp -d)
-started=()
+servers=()  # the X servers and window managers, for the whole run
+running=()  # the programs and key pressers of the round under way
 cleanup() {
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${running[@]}" "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -33,11 +34,11 @@ start_display() {
     Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/$name.display" \
         2>"$work/$name.xvfb.log" &
     xvfb=$!
-    started+=("$xvfb")
+    servers+=("$xvfb")
     while [[ ! -s "$work/$name.display" ]]; do sleep 0.1; done
     display=":$(cat "$work/$name.display")"
     DISPLAY=$display twm -f "$work/twmrc" >/dev/null 2>&1 &
-    started+=("$!")
+    servers+=("$!")
 }
 
 start_display game
@@ -53,15 +54,16 @@ start_programs() {
     game_pid=$!
     DISPLAY="$base_display" "$baseline" 2>>"$work/baseline.log" &
     base_pid=$!
-    started+=("$game_pid" "$base_pid")
+    running=("$game_pid" "$base_pid")
     game_window=$(on "$game_display" search --sync --name '^Тарвенна$' | head -1)
     base_window=$(on "$base_display" search --sync --name '^baseline$' | head -1)
     sleep 3 # let both settle after start-up
 }
 
-stop_programs() {
-    kill "$game_pid" "$base_pid"
-    wait "$game_pid" "$base_pid" 2>/dev/null || true
+stop_running() {
+    kill "${running[@]}" 2>/dev/null || true
+    wait "${running[@]}" 2>/dev/null || true
+    running=()
 }
 
 # Puts the pointer over the window's header and gives it the keyboard.
@@ -133,16 +135,18 @@ for ((round = 1; round <= rounds; ++round)); do
     game_presser=$!
     keep_pressing_start "$base_display" &
     base_presser=$!
+    running+=("$game_presser" "$base_presser")
     sleep 1
     measure racing
     kill "$game_presser" "$base_presser"
     wait "$game_presser" "$base_presser" 2>/dev/null || true
+    running=("$game_pid" "$base_pid")
 
     sleep 20 # the last race runs out and its sound cues have long played
     on "$game_display" windowminimize --sync "$game_window"
     on "$base_display" windowminimize --sync "$base_window"
     measure minimised-after-race
-    stop_programs
+    stop_running
 done
 
 # Median and spread of each state and program, and the ratio of the medians.
