@@ -140,6 +140,8 @@ void ApplicationTest::aComponentIsFoundByNameFoldingOnlyLatinLetters()
     Field field;
     const QObject *match = findComponent(&field.window, name);
     QCOMPARE(match ? match->objectName() : QString(), found);
+    // The index answers exactly as the walk does.
+    QCOMPARE(ComponentIndex(&field.window).find(name), match);
 }
 
 void ApplicationTest::theFirstComponentMadeWinsAmongNamesakes()
@@ -150,6 +152,8 @@ void ApplicationTest::theFirstComponentMadeWinsAmongNamesakes()
     QCOMPARE(findComponent(&field.window, "sc1"), field.place);
     QCOMPARE(findComponent(field.strip, "i1"), field.runner);
     QCOMPARE(findComponent(field.place, "sc1"), nullptr); // the owner is not its own descendant
+    QCOMPARE(ComponentIndex(&field.window).find("sc1"), field.place);
+    QCOMPARE(ComponentIndex(field.place).find("sc1"), nullptr);
 }
 
 void ApplicationTest::theTypedLookupRefusesAComponentOfAnotherKind()
@@ -157,6 +161,7 @@ void ApplicationTest::theTypedLookupRefusesAComponentOfAnotherKind()
     Field field;
     QCOMPARE(findComponent<QLabel>(&field.window, "sc1"), field.place);
     QCOMPARE(findComponent<QLabel>(&field.window, "i1"), nullptr);
+    QCOMPARE(ComponentIndex(&field.window).find<QLabel>("i1"), nullptr);
 }
 
 void ApplicationTest::anErrorEscapingAHandlerGoesToTheErrorBox()

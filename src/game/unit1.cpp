@@ -196,6 +196,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     setColour(this, palette().color(QPalette::Button));
 
     createControls();
+    components_.emplace(this);
     connectHandlers();
     frameClock_.followWindow(this);
     for (auto runner : Runners)
@@ -306,7 +307,7 @@ void TForm1::connectChange(QComboBox *box, Handler handler)
 template <class Control>
 Control *TForm1::laneControl(const char *prefix, int lane) const
 {
-    return findComponent<Control>(this, QLatin1String(prefix) + QString::number(lane));
+    return components_->find<Control>(QLatin1String(prefix) + QString::number(lane));
 }
 
 void TForm1::setStakeBoxesVisible(bool visible)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/application.h"
 #include "platform/frameclock.h"
 
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -14,7 +16,6 @@ class QToolButton;
 
 namespace tarvenna {
 class CuePlayer;
-class Dialogs;
 class GifAnimator;
 } // namespace tarvenna
 
@@ -103,4 +104,5 @@ private:
     std::function<int()> nextStep_;
     tarvenna::FrameClock frameClock_;
     QChar timeSeparator_;
+    std::optional<tarvenna::ComponentIndex> components_; // made once every control exists
 };

@@ -15,24 +15,23 @@ QChar foldAsciiLetter(QChar c)
     return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + ('a' - 'A')) : c;
 }
 
-bool sameComponentName(const QString &a, const QString &b)
+QString foldedName(const QString &name)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](QChar x, QChar y) { return foldAsciiLetter(x) == foldAsciiLetter(y); });
+    QString folded = name;
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldAsciiLetter);
+    return folded;
 }
 
-// Parent before children, children in the order they were made: the window builds each lane
-// strip and then its controls, so this is the order the controls were created in.
-QObject *firstDescendantNamed(const QObject *owner, const QString &name)
+// Visits the owner's descendants parent before children, children in the order they were made:
+// the window builds each lane strip and then its controls, so this is the order the controls
+// were created in. Stops when the visitor returns true.
+template <class Visitor>
+bool visitDescendants(const QObject *owner, Visitor &visit)
 {
-    for (QObject *child : owner->children()) {
-        if (sameComponentName(child->objectName(), name))
-            return child;
-        if (QObject *found = firstDescendantNamed(child, name))
-            return found;
-    }
-    return nullptr;
+    for (QObject *child : owner->children())
+        if (visit(child) || visitDescendants(child, visit))
+            return true;
+    return false;
 }
 
 // The game's boxes stand in the middle of the screen, wherever the window was dragged to.
@@ -74,7 +73,31 @@ QObject *findComponent(const QObject *owner, const QString &name)
 {
     if (name.isEmpty())
         return nullptr;
-    return firstDescendantNamed(owner, name);
+    const QString wanted = foldedName(name);
+    QObject *found = nullptr;
+    auto matches = [&](QObject *object) {
+        if (object->objectName().size() == wanted.size() && foldedName(object->objectName()) == wanted)
+            found = object;
+        return found != nullptr;
+    };
+    visitDescendants(owner, matches);
+    return found;
+}
+
+ComponentIndex::ComponentIndex(const QObject *owner)
+{
+    auto remember = [this](QObject *object) {
+        const QString name = foldedName(object->objectName());
+        if (!name.isEmpty() && !byFoldedName_.contains(name))
+            byFoldedName_.insert(name, object);
+        return false;
+    };
+    visitDescendants(owner, remember);
+}
+
+QObject *ComponentIndex::find(const QString &name) const
+{
+    return byFoldedName_.value(foldedName(name));
 }
 
 GameApplication::GameApplication(int &argc, char **argv) : QApplication(argc, argv)

@@ -3,6 +3,7 @@
 #include "gameerror.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -28,6 +29,23 @@ T *findComponent(const QObject *owner, const QString &name)
 {
     return qobject_cast<T *>(findComponent(owner, name));
 }
+
+// The same lookup over the owner's components as they stand when the index is made, answered
+// without walking the tree again. For a window whose controls are all made up front and live as
+// long as it does, such as the game's, whose race tick looks up two dozen names ten times a second.
+class ComponentIndex {
+public:
+    explicit ComponentIndex(const QObject *owner);
+    QObject *find(const QString &name) const;
+    template <class T>
+    T *find(const QString &name) const
+    {
+        return qobject_cast<T *>(find(name));
+    }
+
+private:
+    QHash<QString, QObject *> byFoldedName_; // the first component made wins among namesakes
+};
 
 // The game's application object: its title follows applicationTitleFor(argv[0]) and its windows
 // carry the game's icon.
