@@ -1,5 +1,7 @@
 #include "fakes/gamefakes.h"
 #include "platform/application.h"
+#include "platform/componentindex.h"
+#include "platform/dialogs.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -138,10 +140,8 @@ void ApplicationTest::aComponentIsFoundByNameFoldingOnlyLatinLetters()
     QFETCH(QString, name);
     QFETCH(QString, found);
     Field field;
-    const QObject *match = findComponent(&field.window, name);
+    const QObject *match = ComponentIndex(&field.window).find(name);
     QCOMPARE(match ? match->objectName() : QString(), found);
-    // The index answers exactly as the walk does.
-    QCOMPARE(ComponentIndex(&field.window).find(name), match);
 }
 
 void ApplicationTest::theFirstComponentMadeWinsAmongNamesakes()
@@ -149,18 +149,16 @@ void ApplicationTest::theFirstComponentMadeWinsAmongNamesakes()
     Field field;
     auto *later = new QLabel(&field.window);
     later->setObjectName("SC1");
-    QCOMPARE(findComponent(&field.window, "sc1"), field.place);
-    QCOMPARE(findComponent(field.strip, "i1"), field.runner);
-    QCOMPARE(findComponent(field.place, "sc1"), nullptr); // the owner is not its own descendant
     QCOMPARE(ComponentIndex(&field.window).find("sc1"), field.place);
+    QCOMPARE(ComponentIndex(field.strip).find("i1"), field.runner);
+    // The owner is not its own descendant.
     QCOMPARE(ComponentIndex(field.place).find("sc1"), nullptr);
 }
 
 void ApplicationTest::theTypedLookupRefusesAComponentOfAnotherKind()
 {
     Field field;
-    QCOMPARE(findComponent<QLabel>(&field.window, "sc1"), field.place);
-    QCOMPARE(findComponent<QLabel>(&field.window, "i1"), nullptr);
+    QCOMPARE(ComponentIndex(&field.window).find<QLabel>("sc1"), field.place);
     QCOMPARE(ComponentIndex(&field.window).find<QLabel>("i1"), nullptr);
 }
 

@@ -1,6 +1,7 @@
-#include "fakes/gamefakes.h"
+#include "game/rules.h"
+#include "game/texts.h"
 #include "playerinput.h"
-#include "platform/gifanimator.h"
+#include "support/gamesupport.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -11,39 +12,13 @@
 #include <QToolButton>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
 using tarvenna::playerinput::typeText;
+using tarvenna::rules::NoStake;
 
 namespace {
-
-const QString NoStake = QStringLiteral("Сделать ставку");
-const QString Bets = QStringLiteral("Ставки");
-const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
-
-template <class T>
-T *control(const TForm1 &form, const QString &name)
-{
-    auto *found = findComponent<T>(&form, name);
-    if (!found)
-        qFatal("no control %s", qPrintable(name));
-    return found;
-}
-
-QComboBox *stakeBox(const TForm1 &form, int lane)
-{
-    return control<QComboBox>(form, "cbox" + QString::number(lane));
-}
-
-QString place(const TForm1 &form, int lane)
-{
-    return control<QLabel>(form, "sc" + QString::number(lane))->text();
-}
-
-GifAnimator *runner(const TForm1 &form, int lane)
-{
-    return control<GifAnimator>(form, "i" + QString::number(lane));
-}
 
 void typeStake(QComboBox *box, const QString &stake)
 {
@@ -53,18 +28,6 @@ void typeStake(QComboBox *box, const QString &stake)
 void pressStart(FakeGame &game)
 {
     QTest::mouseClick(game.form.start, Qt::LeftButton);
-}
-
-// Plays the race's ticks, 100 ms apart on the fake clock, until the race is over.
-int runRace(FakeGame &game)
-{
-    int ticks = 0;
-    while (game.form.Timer1->isActive() && ticks < 1000) {
-        game.nowMs += 100;
-        game.form.Timer1Timer();
-        ++ticks;
-    }
-    return ticks;
 }
 
 } // namespace
@@ -105,6 +68,7 @@ private slots:
     void badStakeIsRefusedBeforeAnythingIsReset_data();
     void badStakeIsRefusedBeforeAnythingIsReset();
     void winningsAndCreditsNeverWrapAround();
+    void creditsPast32BitsCarryIntoTheNextRace();
     void stepsComeFromTheStepSourceAlone();
     void failingSettlementDropsTheRestOfThatTickOnly();
 };
@@ -333,7 +297,7 @@ void FormTest::lookupByNameFoldsOnlyLatinLetters()
     QFETCH(QString, name);
     QFETCH(QString, found);
     FakeGame game;
-    QObject *result = findComponent(&game.form, name);
+    QObject *result = ComponentIndex(&game.form).find(name);
     QCOMPARE(result ? result->objectName() : QString(), found);
 }
 
@@ -547,7 +511,7 @@ void FormTest::raceEndShowsResultsAndBetsRearms()
     TForm1 &form = game.form;
     game.form.show();
     QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.start->text(), Bets);
+    QCOMPARE(form.start->text(), texts::BetsCaption);
     QVERIFY(form.start->isEnabled());
     QVERIFY(form.Label5->isVisible());
     QVERIFY(form.Label6->isVisible());
@@ -606,7 +570,7 @@ void FormTest::creditsMayFallBelowZeroAndThenTheGameEnds()
 
     pressStart(game); // "Ставки" with no credits left
     TForm1 &form = game.form;
-    QCOMPARE(game.dialogs.messages, QStringList{OutOfCredits}); // once, not twice
+    QCOMPARE(game.dialogs.messages, QStringList{texts::OutOfCredits}); // once, not twice
     QCOMPARE(form.start->text(), QStringLiteral("START"));
     QVERIFY(!form.start->isEnabled());
     QVERIFY(!form.Timer1->isActive());
@@ -675,6 +639,22 @@ void FormTest::winningsAndCreditsNeverWrapAround()
     QCOMPARE(game.form.Label1->text(), QString::number(1000 + 3 * qint64(2147483647)));
 }
 
+// The second race starts from credits that no longer fit 32 bits: they are read back in full.
+void FormTest::creditsPast32BitsCarryIntoTheNextRace()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    for (int race = 1; race <= 2; ++race) {
+        if (game.form.start->text() == texts::BetsCaption)
+            pressStart(game);
+        for (int lane = 1; lane <= 6; ++lane)
+            typeStake(stakeBox(game.form, lane), "2147483647");
+        pressStart(game);
+        runRace(game);
+        QCOMPARE(game.form.Label1->text(), QString::number(1000 + race * 3 * qint64(2147483647)));
+    }
+    QCOMPARE(game.form.creditTotal, 1000 + 6 * qint64(2147483647));
+}
+
 void FormTest::stepsComeFromTheStepSourceAlone()
 {
     // Each lane gets its own draw: six different steps in one tick move six runners differently.
@@ -710,7 +690,7 @@ void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
     QTRY_VERIFY_WITH_TIMEOUT(!game.form.Timer1->isActive(), 20000);
     QCOMPARE(game.dialogs.errors.size(), 1);
     QCOMPARE(game.form.raceWinnings, 0);
-    QCOMPARE(game.form.start->text(), Bets);
+    QCOMPARE(game.form.start->text(), texts::BetsCaption);
 }
 
 QTEST_MAIN(FormTest)

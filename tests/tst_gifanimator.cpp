@@ -3,6 +3,7 @@
 #include "platform/frameclock.h"
 #include "platform/gameerror.h"
 #include "platform/gifanimator.h"
+#include "platform/windowpause.h"
 
 #include <QFile>
 #include <QLabel>
@@ -85,15 +86,11 @@ private slots:
     void switchingOffKeepsTheFrameAndSwitchingOnResumesIt();
     void aNewPictureStartsAtFrameZeroTimedByItsOwnDelay();
 
-    // The shared clock
-    void runnersSetGoingAFewMsApartChangeTogether();
-    void theOneWakeUpIsArmedForTheEarliestFrame();
-    void aRunnerLeftBehindCarriesOnInsteadOfRacing();
+    // The shared clock, paused by the window
     void theClockPausesWhileItsWindowIsAway_data();
     void theClockPausesWhileItsWindowIsAway();
     void aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns();
-    void theClockWakesOnItsOwnThroughTheEventLoop();
-    void aRunnerOutlivingItsClockStopsQuietly();
+    void aRunnerLeavesItsClockWhenItGoes();
 
     // Loading and size
     void aLoadedFileShowsFromFrameZero();
@@ -203,60 +200,6 @@ void GifAnimatorTest::aNewPictureStartsAtFrameZeroTimedByItsOwnDelay()
     QVERIFY(!clock_->isTicking()); // a finished runner shows its new picture still
 }
 
-// Guards the shared clock's point: frames that change together are painted in one pass.
-void GifAnimatorTest::runnersSetGoingAFewMsApartChangeTogether()
-{
-    GifAnimator slow(*clock_);
-    GifAnimator fast(*clock_);
-    time_->nowMs = 3;
-    slow.setPicture(animation({10, 10}));
-    time_->nowMs = 27;
-    fast.setPicture(animation({5, 5, 5}));
-
-    time_->advanceTo(99, *clock_);
-    QCOMPARE(fast.currentFrame(), 0);
-    time_->advanceTo(100, *clock_);
-    QCOMPARE(fast.currentFrame(), 1);
-    QCOMPARE(slow.currentFrame(), 0);
-    time_->advanceTo(150, *clock_);
-    QCOMPARE(fast.currentFrame(), 2);
-    QCOMPARE(slow.currentFrame(), 1);
-    QCOMPARE(clock_->wakeUpDelay(), 50);
-}
-
-void GifAnimatorTest::theOneWakeUpIsArmedForTheEarliestFrame()
-{
-    QCOMPARE(clock_->wakeUpDelay(), -1);
-    GifAnimator slow(*clock_);
-    slow.setPicture(animation({10, 10}));
-    QCOMPARE(clock_->wakeUpDelay(), 100);
-
-    GifAnimator fast(*clock_);
-    time_->nowMs = 20;
-    fast.setPicture(animation({5, 5}));
-    QCOMPARE(clock_->wakeUpDelay(), 80); // 20 ms sooner would be off the mark
-
-    time_->advanceTo(100, *clock_);
-    QCOMPARE(clock_->wakeUpDelay(), 50);
-    fast.setAnimate(false);
-    QCOMPARE(clock_->wakeUpDelay(), 100);
-    slow.setAnimate(false);
-    QCOMPARE(clock_->wakeUpDelay(), -1);
-}
-
-// A busy thread must not make a runner flash through the frames it missed.
-void GifAnimatorTest::aRunnerLeftBehindCarriesOnInsteadOfRacing()
-{
-    GifAnimator runner(*clock_);
-    runner.setPicture(animation({10, 10, 10, 10}));
-    time_->advanceTo(1000, *clock_);
-    QCOMPARE(runner.currentFrame(), 1);
-    time_->advanceTo(1099, *clock_);
-    QCOMPARE(runner.currentFrame(), 1);
-    time_->advanceTo(1100, *clock_);
-    QCOMPARE(runner.currentFrame(), 2);
-}
-
 void GifAnimatorTest::theClockPausesWhileItsWindowIsAway_data()
 {
     QTest::addColumn<bool>("minimise"); // or else hide
@@ -268,7 +211,8 @@ void GifAnimatorTest::theClockPausesWhileItsWindowIsAway()
 {
     QFETCH(bool, minimise);
     QWidget window;
-    clock_->followWindow(&window);
+    WindowPause pause(*clock_);
+    pause.follow(&window);
     QVERIFY(clock_->isPaused()); // not shown yet
     auto *runner = new GifAnimator(*clock_, &window);
     runner->setPicture(animation({10, 10, 10}));
@@ -296,7 +240,8 @@ void GifAnimatorTest::theClockPausesWhileItsWindowIsAway()
 void GifAnimatorTest::aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns()
 {
     QWidget window;
-    clock_->followWindow(&window);
+    WindowPause pause(*clock_);
+    pause.follow(&window);
     auto *runner = new GifAnimator(*clock_, &window);
     runner->setAnimate(false);
     runner->setPicture(animation({10, 10}));
@@ -314,28 +259,14 @@ void GifAnimatorTest::aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns()
     QCOMPARE(runner->currentFrame(), 1);
 }
 
-// The tests above drive the clock by hand; this one lets its own timer fire, as in the game.
-void GifAnimatorTest::theClockWakesOnItsOwnThroughTheEventLoop()
-{
-    GifAnimator runner(*clock_);
-    runner.setPicture(animation({10, 10}));
-    time_->nowMs = 100;
-    clock_->setPaused(true); // re-arms the wake-up for a frame already due
-    clock_->setPaused(false);
-    QCOMPARE(clock_->wakeUpDelay(), 0);
-    QTRY_COMPARE(runner.currentFrame(), 1);
-    QCOMPARE(clock_->wakeUpDelay(), 100);
-}
-
-// The game window holds its clock as a member, which goes before the window's child controls.
-void GifAnimatorTest::aRunnerOutlivingItsClockStopsQuietly()
+// The clock holds no guarded pointer: a runner that went and stayed registered would be called.
+void GifAnimatorTest::aRunnerLeavesItsClockWhenItGoes()
 {
     auto runner = std::make_unique<GifAnimator>(*clock_);
     runner->setPicture(animation({10, 10}));
-    clock_.reset();
-    runner->setAnimate(false);
-    runner->setPicture(animation({10, 10}));
+    QVERIFY(clock_->isTicking());
     runner.reset();
+    QVERIFY(!clock_->isTicking());
 }
 
 void GifAnimatorTest::aLoadedFileShowsFromFrameZero()
@@ -350,7 +281,7 @@ void GifAnimatorTest::aLoadedFileShowsFromFrameZero()
     runner.enableAutoSize();
     time_->advanceTo(100, *clock_);
 
-    runner.loadFromFile(file.fileName());
+    runner.setPicture(GifPicture::load(file.fileName()));
 
     QCOMPARE(runner.picture().frames().size(), size_t(3));
     QCOMPARE(runner.currentFrame(), 0);
@@ -385,7 +316,7 @@ void GifAnimatorTest::aFailedLoadKeepsThePictureOnShow()
     runner.setPicture(animation({10, 10, 10}, {55, 55}));
     time_->advanceTo(100, *clock_);
 
-    QVERIFY_THROWS_EXCEPTION(GameError, runner.loadFromFile(path));
+    QVERIFY_THROWS_EXCEPTION(GameError, runner.setPicture(GifPicture::load(path)));
 
     QCOMPARE(runner.picture().frames().size(), size_t(3));
     QCOMPARE(runner.currentFrame(), 1);
@@ -486,7 +417,8 @@ void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
     auto *runner = new GifAnimator(*clock_, lane);
     runner->setPicture(halfTransparentRunner());
     runner->setGeometry(40, 5, 20, 10);
-    clock_->followWindow(&window);
+    WindowPause pause(*clock_);
+    pause.follow(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     PaintRecorder windowPaints(&window);

@@ -100,8 +100,8 @@ private slots:
     void displayTimeIsDelayTimesTenWithinLimits_data();
     void displayTimeIsDelayTimesTenWithinLimits();
     void graphicControlTimesOnlyTheNextFrame();
-    void loopCountIsRead_data();
-    void loopCountIsRead();
+    void aLoopCountIsSkippedLikeAnyOtherBlock_data();
+    void aLoopCountIsSkippedLikeAnyOtherBlock();
 
     void disposalPreparesTheNextFrame_data();
     void disposalPreparesTheNextFrame();
@@ -217,27 +217,30 @@ void TestGifPicture::graphicControlTimesOnlyTheNextFrame()
     QCOMPARE(picture.frames()[2].displayMs, 3000);
 }
 
-void TestGifPicture::loopCountIsRead_data()
+// The runners loop forever whatever a file asks, so its loop count is read past, never obeyed.
+void TestGifPicture::aLoopCountIsSkippedLikeAnyOtherBlock_data()
 {
     QTest::addColumn<QByteArray>("gif");
-    QTest::addColumn<int>("loopCount");
+    QTest::addColumn<int>("frames");
     const Image frame = solidImage(QRect(0, 0, 1, 1), red);
     QTest::newRow("none stored")
-        << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes() << -1;
+        << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes() << 1;
     for (int count : {0, 1000, 9999, 65535}) {
         QTest::addRow("%d", count)
             << GifBuilder().screen(1, 1, kColours).loopCount(count).image(frame).trailer().bytes()
-            << count;
+            << 1;
     }
     QTest::newRow("after the first frame")
-        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).bytes() << 7;
+        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).bytes() << 2;
 }
 
-void TestGifPicture::loopCountIsRead()
+void TestGifPicture::aLoopCountIsSkippedLikeAnyOtherBlock()
 {
     QFETCH(QByteArray, gif);
-    QFETCH(int, loopCount);
-    QCOMPARE(GifPicture::decode(gif).loopCount(), loopCount);
+    QFETCH(int, frames);
+    const GifPicture picture = GifPicture::decode(gif);
+    QCOMPARE(picture.frames().size(), size_t(frames));
+    QCOMPARE(picture.frames().back().image.pixelColor(0, 0), QColor(255, 0, 0));
 }
 
 void TestGifPicture::disposalPreparesTheNextFrame_data()

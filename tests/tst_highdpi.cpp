@@ -1,5 +1,4 @@
-#include "fakes/gamefakes.h"
-#include "platform/gifanimator.h"
+#include "support/gamesupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -38,7 +37,7 @@ void HighDpiTest::runnersAreDrawnCrispAtTwiceTheDensity()
     FakeGame game;
     game.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game.form));
-    auto *runner = findComponent<GifAnimator>(&game.form, QStringLiteral("i1"));
+    GifAnimator *runner = support::runner(game.form, 1);
     const QImage frame = runner->picture().frames().at(runner->currentFrame()).image;
     const QColor lane = runner->parentWidget()->palette().color(QPalette::Window);
 

@@ -1,6 +1,8 @@
 #include "game/rules.h"
 #include "platform/gameerror.h"
 
+#include <QMap>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace tarvenna;
@@ -13,6 +15,7 @@ private slots:
     void refusedStakeNamesItsTextInTheError();
     void placePaysByItsText_data();
     void placePaysByItsText();
+    void aRunnerStepsTwoFourOrSixPixels();
     void elapsedTimeShowsSecondsAndThreeDigitMilliseconds_data();
     void elapsedTimeShowsSecondsAndThreeDigitMilliseconds();
     void timeSeparatorFollowsTheLocale_data();
@@ -107,6 +110,19 @@ void RulesTest::placePaysByItsText()
     QFETCH(QString, place);
     QFETCH(int, factor);
     QCOMPARE(rules::payoutFactor(place), factor);
+}
+
+// Every draw is one of the three steps, and each of them comes up about a third of the time.
+void RulesTest::aRunnerStepsTwoFourOrSixPixels()
+{
+    constexpr int Draws = 30000;
+    QRandomGenerator generator(20261215);
+    QMap<int, int> counts;
+    for (int draw = 0; draw < Draws; ++draw)
+        ++counts[rules::runnerStep(generator)];
+    QCOMPARE(counts.keys(), (QList<int>{2, 4, 6}));
+    for (int count : counts)
+        QVERIFY2(qAbs(count - Draws / 3) < Draws / 30, qPrintable(QString::number(count)));
 }
 
 void RulesTest::elapsedTimeShowsSecondsAndThreeDigitMilliseconds_data()

@@ -1,6 +1,6 @@
-#include "fakes/gamefakes.h"
+#include "game/texts.h"
 #include "playerinput.h"
-#include "platform/gifanimator.h"
+#include "support/gamesupport.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -13,23 +13,13 @@
 #include <QToolButton>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
+using tarvenna::texts::CarsSkin;
+using tarvenna::texts::StandardSkin;
 
 namespace {
-
-const QString Standard = QStringLiteral("Стандартные");
-const QString Cars = QStringLiteral("Машинки");
-
-GifAnimator *runner(const TForm1 &form, int lane)
-{
-    return findComponent<GifAnimator>(&form, "i" + QString::number(lane));
-}
-
-QFrame *strip(const TForm1 &form, int lane)
-{
-    return findComponent<QFrame>(&form, "Panel" + QString::number(lane + 2));
-}
 
 // Types the skin's name into the selector, key by key, as a player would.
 void typeSkin(TForm1 &form, const QString &name)
@@ -56,14 +46,6 @@ FieldLook lookOf(const TForm1 &form)
         look.colours << strip(form, lane)->palette().color(QPalette::Window);
     }
     return look;
-}
-
-void runTicks(FakeGame &game, int ticks)
-{
-    for (int tick = 0; tick < ticks && game.form.Timer1->isActive(); ++tick) {
-        game.nowMs += 100;
-        game.form.Timer1Timer();
-    }
 }
 
 } // namespace
@@ -124,9 +106,9 @@ void SkinsTest::eachSkinSetsItsRowOfTheTable_data()
 
     const QPalette system = QApplication::palette();
     const QColor grey(128, 128, 128), silver(192, 192, 192);
-    QTest::newRow("cars") << Cars << true << 100 << 620 << QList<int>{30, 20, 30, 30, 30, 30}
+    QTest::newRow("cars") << CarsSkin << true << 100 << 620 << QList<int>{30, 20, 30, 30, 30, 30}
                           << QList<QColor>{grey, silver, grey, silver, grey, silver};
-    QTest::newRow("standard") << Standard << false << 72 << 635 << QList<int>{2, 2, 2, 2, 2, 2}
+    QTest::newRow("standard") << StandardSkin << false << 72 << 635 << QList<int>{2, 2, 2, 2, 2, 2}
                               << QList<QColor>{QColor(255, 255, 0), QColor(128, 0, 0),
                                                system.color(QPalette::Active, QPalette::Highlight),
                                                QColor(255, 0, 0), QColor(0, 255, 0),
@@ -161,8 +143,8 @@ void SkinsTest::eachSkinSetsItsRowOfTheTable()
 void SkinsTest::standardAfterCarsSetsEveryTopToTwo()
 {
     FakeGame game;
-    typeSkin(game.form, Cars);
-    typeSkin(game.form, Standard);
+    typeSkin(game.form, CarsSkin);
+    typeSkin(game.form, StandardSkin);
     FieldLook standard = lookOf(game.form);
     QCOMPARE(standard.tops, (QList<int>{2, 2, 2, 2, 2, 2})); // not the start-up tops
     QCOMPARE(standard.startLine, 72);
@@ -196,7 +178,7 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
     for (int lane = 1; lane <= 6; ++lane)
         lefts << runner(switched.form, lane)->left();
 
-    typeSkin(switched.form, Cars);
+    typeSkin(switched.form, CarsSkin);
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(runner(switched.form, lane)->left(), lefts[lane - 1]);
         QVERIFY(runner(switched.form, lane)->animate());
@@ -206,11 +188,8 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
     runTicks(plain, 1000);
     runTicks(switched, 1000);
     for (int lane = 1; lane <= 6; ++lane) {
-        const QString n = QString::number(lane);
-        QCOMPARE(findComponent<QLabel>(&switched.form, "sc" + n)->text(),
-                 findComponent<QLabel>(&plain.form, "sc" + n)->text());
-        QCOMPARE(findComponent<QLabel>(&switched.form, "l" + n)->text(),
-                 findComponent<QLabel>(&plain.form, "l" + n)->text());
+        QCOMPARE(place(switched.form, lane), place(plain.form, lane));
+        QCOMPARE(timeLabel(switched.form, lane)->text(), timeLabel(plain.form, lane)->text());
         QCOMPARE(runner(switched.form, lane)->left(), runner(plain.form, lane)->left());
     }
 }
@@ -223,7 +202,7 @@ void SkinsTest::finishedRunnerShowsFrameZeroOfItsNewPictureStill()
     runTicks(game, 105);
     QVERIFY(!runner(game.form, 1)->animate());
 
-    typeSkin(game.form, Cars);
+    typeSkin(game.form, CarsSkin);
     QVERIFY(!runner(game.form, 1)->animate());
     QCOMPARE(runner(game.form, 1)->currentFrame(), 0);
     QCOMPARE(runner(game.form, 1)->left(), 630);
@@ -265,7 +244,7 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
     for (int lane = 1; lane <= 6; ++lane)
         frames << runner(game.form, lane)->picture().frames().data();
 
-    typeSkin(game.form, Cars);
+    typeSkin(game.form, CarsSkin);
 
     QCOMPARE(game.dialogs.errors.size(), 1);
     const QString path = QDir::toNativeSeparators(QDir(workDir_.path()).absoluteFilePath(brokenFile));

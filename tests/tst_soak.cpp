@@ -1,9 +1,9 @@
-#include "fakes/gamefakes.h"
+#include "game/texts.h"
 #include "playerinput.h"
+#include "support/gamesupport.h"
 
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
 
@@ -71,12 +72,12 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
             ++gamesPlayed;
         }
         TForm1 &form = game->form;
-        if (form.start->text() == QStringLiteral("Ставки"))
+        if (form.start->text() == texts::BetsCaption)
             QTest::mouseClick(form.start, Qt::LeftButton);
 
         QList<qint64> stakes;
         for (int lane = 1; lane <= 6; ++lane) {
-            auto *box = findComponent<QComboBox>(&form, "cbox" + QString::number(lane));
+            QComboBox *box = stakeBox(form, lane);
             const int kind = random.bounded(4);
             const qint64 stake = kind == 0 ? 0 : kind == 1 ? 50 * random.bounded(1, 5)
                                                             : random.bounded(-100, 300);
@@ -93,16 +94,12 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
                                         2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
         QTest::mouseClick(form.start, Qt::LeftButton);
         QVERIFY(form.Timer1->isActive());
-        for (int tick = 0; form.Timer1->isActive() && tick < 400; ++tick) {
-            game->nowMs += 100;
-            form.Timer1Timer();
-        }
+        runTicks(*game, 400);
         QVERIFY2(!form.Timer1->isActive(), "the race never ended");
 
         qint64 payouts = 0;
         for (int lane = 1; lane <= 6; ++lane)
-            payouts += expectedPayout(findComponent<QLabel>(&form, "sc" + QString::number(lane))->text(),
-                                      stakes[lane - 1]);
+            payouts += expectedPayout(place(form, lane), stakes[lane - 1]);
         QCOMPARE(form.Label4->text().toLongLong(), payouts);
         QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + payouts);
         QVERIFY(game->dialogs.errors.isEmpty());

@@ -3,6 +3,7 @@
 #include "platform/gameerror.h"
 
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <limits>
 
@@ -81,6 +82,11 @@ int payoutFactor(const QString &placeText)
     if (placeText > u"3")
         return -1;
     return 0;
+}
+
+int runnerStep(QRandomGenerator &generator)
+{
+    return 2 * (1 + int(generator.bounded(3)));
 }
 
 QString formatElapsed(qint64 elapsedMs, QChar separator)

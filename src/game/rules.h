@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <optional>
 
+class QRandomGenerator;
+
 // The betting and timing rules of a race, free of any window so they can be checked on their own.
 namespace tarvenna::rules {
 
@@ -24,6 +26,9 @@ qint32 stakeValue(const QString &text);
 // first three places, -1 for a place that sorts after "3", and 0 (no settlement) otherwise,
 // which covers a lane that has not finished.
 int payoutFactor(const QString &placeText);
+
+// A runner's step for one race tick: 2, 4 or 6 pixels, each as likely, drawn from the generator.
+int runnerStep(QRandomGenerator &generator);
 
 // An elapsed race time as seconds within the minute and milliseconds, "ss:zzz".
 QString formatElapsed(qint64 elapsedMs, QChar separator);

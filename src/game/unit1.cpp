@@ -1,8 +1,9 @@
 #include "unit1.h"
 
 #include "game/rules.h"
-#include "platform/application.h"
+#include "game/texts.h"
 #include "platform/cueplayer.h"
+#include "platform/dialogs.h"
 #include "platform/gifanimator.h"
 
 #include <QComboBox>
@@ -21,10 +22,10 @@ using namespace tarvenna;
 
 namespace {
 
-const QString StartCaption = QStringLiteral("START");
-const QString BetsCaption = QStringLiteral("Ставки");
-const QString StandardSkin = QStringLiteral("Стандартные");
-const QString CarsSkin = QStringLiteral("Машинки");
+using texts::BetsCaption;
+using texts::CarsSkin;
+using texts::StandardSkin;
+using texts::StartCaption;
 
 const QString StartCue = QStringLiteral("sound/beg.wav");
 const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
@@ -42,7 +43,7 @@ constexpr int FinishLeft = 625;
 std::function<int()> randomSteps()
 {
     return [generator = QRandomGenerator::securelySeeded()]() mutable {
-        return 2 * (1 + int(generator.bounded(3)));
+        return rules::runnerStep(generator);
     };
 }
 
@@ -182,11 +183,13 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       cues_(services.cues ? *services.cues : *ownCues_),
       dialogs_(services.dialogs ? *services.dialogs : *ownDialogs_),
       nextStep_(services.nextStep ? std::move(services.nextStep) : randomSteps()),
-      frameClock_(nullptr, std::move(services.clock)),
+      now_(services.clock ? std::move(services.clock) : monotonicMilliseconds()),
+      frameClock_(nullptr, now_),
+      windowPause_(frameClock_),
       timeSeparator_(rules::timeSeparator(QLocale::system()))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Тарвенна"));
+    setWindowTitle(texts::WindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -198,7 +201,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     createControls();
     components_.emplace(this);
     connectHandlers();
-    frameClock_.followWindow(this);
+    windowPause_.follow(this);
     for (auto runner : Runners)
         (this->*runner)->enableAutoSize();
 
@@ -206,7 +209,12 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     ComboBox1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+// The runners use frameClock_, a member, and members go before QWidget deletes the children: so
+// the window deletes its controls first, and the clock outlives every runner.
+TForm1::~TForm1()
+{
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+}
 
 // Controls are created in the order they stack: later ones lie above earlier ones.
 void TForm1::createControls()
@@ -347,7 +355,7 @@ void TForm1::startClick()
         cues_.play(StartCue);
         start->setEnabled(false);
     }
-    raceStartTime = frameClock_.now();
+    raceStartTime = now_();
     if (ready) {
         Timer1->start();
         if (!Timer1->isActive())
@@ -370,7 +378,7 @@ void TForm1::refuseForLackOfCredits(bool tellPlayer)
 {
     setStakeBoxesVisible(false);
     if (tellPlayer)
-        dialogs_.showMessage(QStringLiteral("У вас слишком мало кредитов чтобы играть"));
+        dialogs_.showMessage(texts::OutOfCredits);
     start->setEnabled(false);
 }
 
@@ -384,7 +392,7 @@ void TForm1::Timer1Timer()
         if (runner->left() < FinishLeft) {
             runner->setLeft(runner->left() + step);
             setCaption(laneControl<QLabel>("l", lane),
-                       rules::formatElapsed(frameClock_.now() - raceStartTime, timeSeparator_));
+                       rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
         }
         if (runner->left() > FinishLeft && runner->animate()) {
             runner->setAnimate(false);

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/application.h"
+#include "platform/componentindex.h"
 #include "platform/frameclock.h"
+#include "platform/timesource.h"
+#include "platform/windowpause.h"
 
 #include <QWidget>
 #include <functional>
@@ -16,6 +18,7 @@ class QToolButton;
 
 namespace tarvenna {
 class CuePlayer;
+class Dialogs;
 class GifAnimator;
 } // namespace tarvenna
 
@@ -25,7 +28,7 @@ struct GameServices {
     tarvenna::CuePlayer *cues = nullptr;
     tarvenna::Dialogs *dialogs = nullptr;
     std::function<int()> nextStep;              // a runner's step per tick: 2, 4 or 6 pixels
-    tarvenna::FrameClock::TimeSource clock;     // monotonic milliseconds
+    tarvenna::TimeSource clock;                 // monotonic milliseconds
 };
 
 // The game's one window: a header band with the START button, credits, winnings and the skin
@@ -49,7 +52,7 @@ public:
 
     // Race state: one window, one race.
     qint32 finishCount = 0;
-    qint64 raceStartTime = 0; // on the monotonic clock, ms
+    qint64 raceStartTime = 0; // on the window's time source, ms
     qint64 raceWinnings = 0;  // 64 bits: a run of large stakes never wraps around
     qint64 creditTotal = 0;
 
@@ -102,7 +105,9 @@ private:
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;
     std::function<int()> nextStep_;
+    tarvenna::TimeSource now_; // the race's stopwatch
     tarvenna::FrameClock frameClock_;
+    tarvenna::WindowPause windowPause_;
     QChar timeSeparator_;
     std::optional<tarvenna::ComponentIndex> components_; // made once every control exists
 };

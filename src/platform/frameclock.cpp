@@ -1,23 +1,11 @@
 #include "frameclock.h"
 
-#include "gifanimator.h"
-
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QWidget>
 #include <algorithm>
 #include <vector>
 
 namespace tarvenna {
 
 namespace {
-
-FrameClock::TimeSource monotonicMilliseconds()
-{
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    return [sinceStart] { return sinceStart.elapsed(); };
-}
 
 qint64 onGrid(qint64 ms)
 {
@@ -32,31 +20,6 @@ FrameClock::FrameClock(QObject *parent, TimeSource now)
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &FrameClock::processDue);
-}
-
-void FrameClock::followWindow(QWidget *window)
-{
-    window->installEventFilter(this);
-    followWindowState(window);
-}
-
-bool FrameClock::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::WindowStateChange:
-        followWindowState(static_cast<QWidget *>(watched));
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void FrameClock::followWindowState(const QWidget *window)
-{
-    setPaused(window->isMinimized() || !window->isVisible());
 }
 
 void FrameClock::setPaused(bool paused)
@@ -76,15 +39,15 @@ qint64 FrameClock::frameTime() const
     return (paused_ ? pausedAt_ : now()) - pausedTotal_;
 }
 
-void FrameClock::start(GifAnimator *animator, int displayMs)
+void FrameClock::start(FrameClient *client, int displayMs)
 {
-    due_[animator] = onGrid(frameTime() + displayMs);
+    due_[client] = onGrid(frameTime() + displayMs);
     rearm();
 }
 
-void FrameClock::stop(GifAnimator *animator)
+void FrameClock::stop(FrameClient *client)
 {
-    if (due_.erase(animator) > 0)
+    if (due_.erase(client) > 0)
         rearm();
 }
 
@@ -93,14 +56,14 @@ void FrameClock::processDue()
     if (paused_)
         return;
     const qint64 time = frameTime();
-    std::vector<GifAnimator *> dueNow;
-    for (const auto &[animator, due] : due_) {
+    std::vector<FrameClient *> dueNow;
+    for (const auto &[client, due] : due_) {
         if (due <= time)
-            dueNow.push_back(animator);
+            dueNow.push_back(client);
     }
-    for (GifAnimator *animator : dueNow) {
-        const int displayMs = animator->showNextFrame();
-        qint64 &due = due_.at(animator);
+    for (FrameClient *client : dueNow) {
+        const int displayMs = client->showNextFrame();
+        qint64 &due = due_.at(client);
         // Each frame is timed from when the last one was due, so runners stay in step; a
         // runner left a whole frame behind (a busy thread) starts afresh instead of racing.
         due += displayMs;

@@ -1,19 +1,16 @@
 #include "gifanimator.h"
 
-#include "frameclock.h"
-
 #include <QPainter>
 
 namespace tarvenna {
 
 // No background and no opaque painting: Qt draws the lane and its labels first, so what the
 // frame leaves transparent shows them.
-GifAnimator::GifAnimator(FrameClock &clock, QWidget *parent) : QWidget(parent), clock_(&clock) {}
+GifAnimator::GifAnimator(FrameClock &clock, QWidget *parent) : QWidget(parent), clock_(clock) {}
 
 GifAnimator::~GifAnimator()
 {
-    if (clock_)
-        clock_->stop(this);
+    clock_.stop(this);
 }
 
 void GifAnimator::setLeft(int left)
@@ -40,11 +37,6 @@ void GifAnimator::setAnimate(bool on)
     }
 }
 
-void GifAnimator::loadFromFile(const QString &path)
-{
-    setPicture(GifPicture::load(path));
-}
-
 void GifAnimator::setPicture(GifPicture picture)
 {
     picture_ = std::move(picture);
@@ -62,13 +54,11 @@ void GifAnimator::enableAutoSize()
 
 void GifAnimator::restartTiming()
 {
-    if (!clock_)
-        return;
     const auto &frames = picture_.frames();
     if (animate_ && frames.size() > 1)
-        clock_->start(this, frames[frame_].displayMs);
+        clock_.start(this, frames[frame_].displayMs);
     else
-        clock_->stop(this);
+        clock_.stop(this);
 }
 
 int GifAnimator::showNextFrame()

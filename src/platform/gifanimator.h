@@ -1,23 +1,20 @@
 #pragma once
 
+#include "frameclock.h"
 #include "gifpicture.h"
 
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 #include <vector>
 
 namespace tarvenna {
 
-class FrameClock;
-
 // The animated runner: a GIF picture at a Left/Top position inside its lane, drawn over what lies
 // beneath so that transparent pixels show the lane and its labels.
-class GifAnimator : public QWidget {
+class GifAnimator : public QWidget, private FrameClient {
     Q_OBJECT
 public:
-    // The clock may be destroyed before the runner (a window's member clock goes before the
-    // window's children); the runner then simply stops.
+    // The clock must outlive the runner: the runner leaves it when it goes.
     GifAnimator(FrameClock &clock, QWidget *parent = nullptr);
     ~GifAnimator() override;
 
@@ -31,9 +28,6 @@ public:
     bool animate() const { return animate_; }
     void setAnimate(bool on);
 
-    // Loads a GIF file and shows its frame 0. All or nothing: on an error (GameError) the
-    // picture on show is kept.
-    void loadFromFile(const QString &path);
     // Shows a picture already decoded, from its frame 0.
     void setPicture(GifPicture picture);
     const GifPicture &picture() const { return picture_; }
@@ -47,15 +41,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    friend class FrameClock;
-    int showNextFrame(); // called by the clock when the frame on show is due; its display time
+    int showNextFrame() override; // the clock calls it when the frame on show is due
     void restartTiming();
     void applyAutoSize();
     // Frames in the screen's native format at the widget's pixel ratio, made once per picture
     // and again only if the widget moves to a screen of another ratio.
     void makePixmaps();
 
-    QPointer<FrameClock> clock_;
+    FrameClock &clock_;
     GifPicture picture_;
     std::vector<QPixmap> pixmaps_;
     int frame_ = 0;

@@ -125,13 +125,6 @@ bool isKnownExtension(int label)
            label == PLAINTEXT_EXT_FUNC_CODE || label == APPLICATION_EXT_FUNC_CODE;
 }
 
-bool isLoopExtension(const GifByteType *block)
-{
-    static constexpr char kNetscape[] = "NETSCAPE2.0";
-    constexpr int length = sizeof kNetscape - 1;
-    return block != nullptr && block[0] == length && std::memcmp(block + 1, kNetscape, length) == 0;
-}
-
 // A colour for every possible index. Indices past the table and the transparent index stay 0,
 // which draws nothing: the canvas beneath shows through.
 using Palette = std::array<QRgb, 256>;
@@ -232,19 +225,9 @@ private:
         if (label == GRAPHICS_EXT_FUNC_CODE && block != nullptr) {
             // A block of the wrong length is ignored: the frame keeps the default control.
             DGifExtensionToGCB(block[0], block + 1, &control_);
-        } else if (label == APPLICATION_EXT_FUNC_CODE && isLoopExtension(block)) {
-            check(DGifGetExtensionNext(gif_.get(), &block));
-            readLoopCount(block);
         }
         while (block != nullptr)
             check(DGifGetExtensionNext(gif_.get(), &block));
-    }
-
-    void readLoopCount(const GifByteType *block)
-    {
-        constexpr int kLoopSubBlock = 1;
-        if (block != nullptr && block[0] >= 3 && block[1] == kLoopSubBlock)
-            picture_.loopCount_ = block[2] | block[3] << 8;
     }
 
     void readFrame()

@@ -34,13 +34,10 @@ public:
     // The logical screen; 0 x 0 when the file gives it no area.
     QSize screenSize() const { return screenSize_; }
     const std::vector<GifFrame> &frames() const { return frames_; }
-    // The loop count stored in the file (0 = forever, -1 = none stored); read but not obeyed.
-    int loopCount() const { return loopCount_; }
 
 private:
     QSize screenSize_;
     std::vector<GifFrame> frames_;
-    int loopCount_ = -1;
 
     friend class GifDecoder;
 };

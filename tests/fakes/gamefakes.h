@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/unit1.h"
-#include "platform/application.h"
 #include "platform/cueplayer.h"
+#include "platform/dialogs.h"
 
 #include <QStringList>
 #include <functional>

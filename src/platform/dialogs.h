@@ -1,0 +1,54 @@
+#pragma once
+
+#include "gameerror.h"
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+namespace tarvenna {
+
+// The error box appends a period unless the message already ends in a period or in a character
+// that sorts below it (a space, '!', '\'', ')', ',', '-' and the like).
+QString errorBoxText(const QString &message);
+
+// The two modal boxes the game shows. Modal boxes run a nested event loop, so races and
+// animations go on behind them. Tests pass a recorder instead.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The error box: stop icon, OK, titled with the application title; errorBoxText's period rule.
+    virtual void showError(const QString &message) = 0;
+    // The message box: no icon, one OK button that also answers Enter and Esc.
+    virtual void showMessage(const QString &text) = 0;
+};
+
+class ModalDialogs final : public Dialogs {
+public:
+    explicit ModalDialogs(QWidget *parent = nullptr) : parent_(parent) {}
+    void showError(const QString &message) override;
+    void showMessage(const QString &text) override;
+
+private:
+    QWidget *parent_;
+};
+
+// Wraps an event handler so that an error escaping it is shown in the error box and the game
+// carries on with the next event: Qt never sees an exception.
+template <class Handler>
+auto guarded(Dialogs &dialogs, Handler handler)
+{
+    return [&dialogs, handler = std::move(handler)]() {
+        try {
+            handler();
+        } catch (const GameError &error) {
+            dialogs.showError(error.message());
+        } catch (const std::exception &error) {
+            dialogs.showError(QString::fromUtf8(error.what()));
+        }
+    };
+}
+
+} // namespace tarvenna

@@ -1,0 +1,35 @@
+#include "windowpause.h"
+
+#include "frameclock.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace tarvenna {
+
+void WindowPause::follow(QWidget *window)
+{
+    window->installEventFilter(this);
+    followState(window);
+}
+
+bool WindowPause::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::WindowStateChange:
+        followState(static_cast<QWidget *>(watched));
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowPause::followState(const QWidget *window)
+{
+    clock_.setPaused(window->isMinimized() || !window->isVisible());
+}
+
+} // namespace tarvenna
