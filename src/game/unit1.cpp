@@ -159,7 +159,8 @@ QString skinPicturePath(const Skin &skin, int lane)
     return path.replace(u'\\', u'/');
 }
 
-// The members that hold each lane's controls, lane 1 first.
+// The members that hold each lane's controls, lane 1 first. Construction fills the members through
+// these tables; the handlers find the same controls by name, as the game always has (laneControl).
 constexpr std::array Strips = {&TForm1::Panel3, &TForm1::Panel4, &TForm1::Panel5,
                                &TForm1::Panel6, &TForm1::Panel7, &TForm1::Panel8};
 constexpr std::array Places = {&TForm1::sc1, &TForm1::sc2, &TForm1::sc3,
@@ -312,6 +313,8 @@ void TForm1::connectChange(QComboBox *box, Handler handler)
     connect(box, &QComboBox::activated, this, handler);
 }
 
+// By name and not by member on purpose: the handlers answer to whatever control bears the name,
+// with the game's lookup rules; see docs/DESIGN.md.
 template <class Control>
 Control *TForm1::laneControl(const char *prefix, int lane) const
 {
@@ -350,6 +353,7 @@ void TForm1::startClick()
     Label5->hide();
     Label6->hide();
 
+    // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
         cues_.play(StartCue);
@@ -363,6 +367,7 @@ void TForm1::startClick()
     }
 
     // With no credits left the game ends here: the player is told once, and START stays off.
+    // The credits are judged by their caption, compared as text, as the game always has.
     const bool outOfCredits = rules::creditsExhausted(Label1->text());
     if (outOfCredits)
         refuseForLackOfCredits(true);
@@ -403,14 +408,16 @@ void TForm1::Timer1Timer()
             latestStake = laneControl<QComboBox>("cbox", lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
-        // Later lanes of this tick present the same finisher again; its box reads "no stake"
-        // by then, so it is settled once.
+        // Settled after every lane, not once per tick, so a failing box stops the rest of this
+        // tick only. Later lanes of this tick present the same finisher again; its box reads
+        // "no stake" by then, so it is settled once.
         settle(latestPlace, latestStake);
     }
     if (finishCount == LaneCount)
         closeRace();
 }
 
+// The payout is read from the place label's text: the label is the one record of the place.
 void TForm1::settle(QLabel *place, QComboBox *stakeBox)
 {
     const int factor = rules::payoutFactor(place ? place->text() : QString());

@@ -27,8 +27,8 @@ class GifAnimator;
 struct GameServices {
     tarvenna::CuePlayer *cues = nullptr;
     tarvenna::Dialogs *dialogs = nullptr;
-    std::function<int()> nextStep;              // a runner's step per tick: 2, 4 or 6 pixels
-    tarvenna::TimeSource clock;                 // monotonic milliseconds
+    std::function<int()> nextStep; // a runner's step per tick: 2, 4 or 6 pixels
+    tarvenna::TimeSource clock;    // monotonic milliseconds
 };
 
 // The game's one window: a header band with the START button, credits, winnings and the skin
