@@ -408,9 +408,9 @@ void TForm1::Timer1Timer()
             latestStake = laneControl<QComboBox>("cbox", lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
-        // Settled after every lane, not once per tick, so a failing box stops the rest of this
-        // tick only. Later lanes of this tick present the same finisher again; its box reads
-        // "no stake" by then, so it is settled once.
+        // Settled after every lane, not once per tick, as the game always has: a failing box
+        // stops the rest of this tick only. Later lanes of this tick present the same finisher
+        // again; its box reads "no stake" by then, so it is settled once.
         settle(latestPlace, latestStake);
     }
     if (finishCount == LaneCount)
