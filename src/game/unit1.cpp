@@ -4,6 +4,7 @@
 #include "game/texts.h"
 #include "platform/cueplayer.h"
 #include "platform/dialogs.h"
+#include "platform/dropdownbox.h"
 #include "platform/gifanimator.h"
 
 #include <QComboBox>
@@ -72,10 +73,10 @@ QLabel *createLabel(QWidget *parent, const QString &name, QPoint position, const
     return label;
 }
 
-QComboBox *createDropDown(QWidget *parent, const QString &name, QRect geometry,
-                          const QStringList &items, const QString &text)
+DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry,
+                            const QStringList &items, const QString &text)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new DropDownBox(parent);
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert); // Enter never adds an item
@@ -208,6 +209,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
 
     move(screen()->availableGeometry().center() - rect().center());
     ComboBox1->setFocus();
+    ComboBox1->lineEdit()->selectAll(); // the first tab stop, reached as by the keyboard
 }
 
 // The runners use frameClock_, a member, and members go before QWidget deletes the children: so
@@ -277,10 +279,12 @@ void TForm1::createLane(int lane, const QColor &colour)
     runner->setGeometry(layout.runner);
     this->*Runners[lane - 1] = runner;
 
-    this->*StakeBoxes[lane - 1] = createDropDown(strip, "cbox" + number, {320, 16, 145, 21},
-                                                 {QStringLiteral("50"), QStringLiteral("100"),
-                                                  QStringLiteral("200")},
-                                                 rules::NoStake);
+    auto *stakeBox = createDropDown(strip, "cbox" + number, {320, 16, 145, 21},
+                                    {QStringLiteral("50"), QStringLiteral("100"),
+                                     QStringLiteral("200")},
+                                    rules::NoStake);
+    stakeBox->setClickSelectsText(rules::NoStake); // the stake typed next replaces it
+    this->*StakeBoxes[lane - 1] = stakeBox;
 }
 
 void TForm1::createLines()
@@ -295,22 +299,19 @@ void TForm1::createLines()
 
 void TForm1::connectHandlers()
 {
-    connect(start, &QToolButton::clicked, this, guarded(dialogs_, [this] { startClick(); }));
+    // F5's animated click releases the button 100 ms later even if it was disabled meanwhile,
+    // by a click that started the race; a disabled START is never pressed.
+    connect(start, &QToolButton::clicked, this, guarded(dialogs_, [this] {
+        if (start->isEnabled())
+            startClick();
+    }));
     connect(Timer1, &QTimer::timeout, this, guarded(dialogs_, [this] { Timer1Timer(); }));
     for (int lane = 0; lane < LaneCount; ++lane) {
         auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[lane])(); });
-        connectChange(this->*StakeBoxes[lane], handler);
+        connect(this->*StakeBoxes[lane], &DropDownBox::changedByPlayer, this, handler);
     }
-    connectChange(ComboBox1, guarded(dialogs_, [this] { ComboBox1Change(); }));
-}
-
-// A box's change handler runs when the player types, deletes or picks an item, never when the
-// game sets its text.
-template <class Handler>
-void TForm1::connectChange(QComboBox *box, Handler handler)
-{
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, handler);
-    connect(box, &QComboBox::activated, this, handler);
+    connect(ComboBox1, &DropDownBox::changedByPlayer, this,
+            guarded(dialogs_, [this] { ComboBox1Change(); }));
 }
 
 // By name and not by member on purpose: the handlers answer to whatever control bears the name,
@@ -321,10 +322,20 @@ Control *TForm1::laneControl(const char *prefix, int lane) const
     return components_->find<Control>(QLatin1String(prefix) + QString::number(lane));
 }
 
+// Hidden, the boxes are closed to the player at once. The focus goes straight to the skin
+// selector, where Tab from the last box would take it, rather than on through each box as it hides.
 void TForm1::setStakeBoxesVisible(bool visible)
 {
+    QWidget *focused = focusWidget();
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        auto *box = laneControl<DropDownBox>("cbox", lane);
+        if (!visible && focused && (box == focused || box->isAncestorOf(focused))) {
+            box->hidePopup();
+            ComboBox1->setFocus(Qt::TabFocusReason);
+        }
+    }
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<QComboBox>("cbox", lane)->setVisible(visible);
+        laneControl<DropDownBox>("cbox", lane)->setVisible(visible);
 }
 
 // Stakes are checked before anything is reset, so a mistyped stake costs the player nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/componentindex.h"
+#include "platform/dropdownbox.h"
 #include "platform/frameclock.h"
 #include "platform/timesource.h"
 #include "platform/windowpause.h"
@@ -65,7 +66,7 @@ public:
     QLabel *Label5 = nullptr;
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
-    QComboBox *ComboBox1 = nullptr;
+    tarvenna::DropDownBox *ComboBox1 = nullptr;
     QFrame *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr, *Panel6 = nullptr,
            *Panel7 = nullptr, *Panel8 = nullptr;
     QLabel *sc1 = nullptr, *sc2 = nullptr, *sc3 = nullptr, *sc4 = nullptr, *sc5 = nullptr,
@@ -74,8 +75,8 @@ public:
            *l6 = nullptr;
     tarvenna::GifAnimator *i1 = nullptr, *i2 = nullptr, *i3 = nullptr, *i4 = nullptr,
                           *i5 = nullptr, *i6 = nullptr;
-    QComboBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr, *cbox4 = nullptr,
-              *cbox5 = nullptr, *cbox6 = nullptr;
+    tarvenna::DropDownBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr,
+                          *cbox4 = nullptr, *cbox5 = nullptr, *cbox6 = nullptr;
     QFrame *Panel2 = nullptr; // the start line
     QFrame *Panel1 = nullptr; // the finish line
     QTimer *Timer1 = nullptr;
@@ -86,8 +87,6 @@ private:
     void createLane(int lane, const QColor &colour);
     void createLines();
     void connectHandlers();
-    template <class Handler>
-    void connectChange(QComboBox *box, Handler handler);
 
     // A lane's controls, found by name as the handlers do: prefix + lane number.
     template <class Control>

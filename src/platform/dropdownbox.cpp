@@ -1,0 +1,93 @@
+#include "dropdownbox.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <functional>
+#include <utility>
+
+namespace tarvenna {
+
+// The box's edit field. Qt reports a typed character as an edit before the completion has put
+// the rest of the item into the text, so an edit made while the field handles an input event is
+// passed on only once that event has been handled in full.
+class PlayerEdit final : public QLineEdit {
+public:
+    PlayerEdit(QWidget *parent, std::function<void()> changed)
+        : QLineEdit(parent), changed_(std::move(changed))
+    {
+        connect(this, &QLineEdit::textEdited, this, &PlayerEdit::noteEdit);
+    }
+
+    // Whether the field is inside an event of its own: a key, a click, the focus coming or going.
+    bool handlingEvent() const { return depth_ > 0; }
+
+    QString clickSelects;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        ++depth_;
+        const bool handled = QLineEdit::event(event);
+        --depth_;
+        if (depth_ == 0 && std::exchange(edited_, false))
+            changed_();
+        return handled;
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLineEdit::mouseReleaseEvent(event);
+        if (!clickSelects.isEmpty() && text() == clickSelects)
+            selectAll();
+    }
+
+private:
+    void noteEdit()
+    {
+        if (handlingEvent())
+            edited_ = true;
+        else
+            changed_();
+    }
+
+    std::function<void()> changed_;
+    int depth_ = 0;
+    bool edited_ = false;
+};
+
+DropDownBox::DropDownBox(QWidget *parent)
+    : QComboBox(parent), edit_(new PlayerEdit(this, [this] { tellOfChange(); }))
+{
+    setLineEdit(edit_);
+    connect(this, &QComboBox::activated, this, &DropDownBox::tellOfPick);
+}
+
+void DropDownBox::setClickSelectsText(const QString &text)
+{
+    edit_->clickSelects = text;
+}
+
+void DropDownBox::setVisible(bool visible)
+{
+    if (!visible)
+        hidePopup();
+    QComboBox::setVisible(visible);
+    setEnabled(visible); // a disabled box is given no focus and no input
+}
+
+// Qt's box also announces its item as activated when editing finishes (Enter, the focus
+// leaving), which happens inside an event of the edit field; a pick from the list or with the
+// arrow keys never does.
+void DropDownBox::tellOfPick()
+{
+    if (!edit_->handlingEvent())
+        tellOfChange();
+}
+
+void DropDownBox::tellOfChange()
+{
+    if (isVisibleTo(window()))
+        emit changedByPlayer();
+}
+
+} // namespace tarvenna
