@@ -56,7 +56,7 @@ private:
 };
 
 DropDownBox::DropDownBox(QWidget *parent)
-    : QComboBox(parent), edit_(new PlayerEdit(this, [this] { tellOfChange(); }))
+    : QComboBox(parent), edit_(new PlayerEdit(this, [this] { tellOfEdit(); }))
 {
     setLineEdit(edit_);
     connect(this, &QComboBox::activated, this, &DropDownBox::tellOfPick);
@@ -82,6 +82,29 @@ void DropDownBox::tellOfPick()
 {
     if (!edit_->handlingEvent())
         tellOfChange();
+}
+
+void DropDownBox::tellOfEdit()
+{
+    showMatchedItemAsWritten();
+    tellOfChange();
+}
+
+// Completion ignores letter case but keeps the letters as typed ("м" becomes "машинки"); the
+// box shows the item itself, whose text the game compares exactly, with the same part selected.
+void DropDownBox::showMatchedItemAsWritten()
+{
+    const int item = findText(edit_->text(), Qt::MatchFixedString);
+    if (item < 0 || itemText(item) == edit_->text())
+        return;
+    const int selectionStart = edit_->selectionStart();
+    const int selectionLength = int(edit_->selectedText().size());
+    const int cursor = edit_->cursorPosition();
+    edit_->setText(itemText(item));
+    if (selectionLength > 0)
+        edit_->setSelection(selectionStart, selectionLength);
+    else
+        edit_->setCursorPosition(cursor);
 }
 
 void DropDownBox::tellOfChange()

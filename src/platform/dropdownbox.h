@@ -31,6 +31,8 @@ signals:
 
 private:
     void tellOfPick();
+    void tellOfEdit();
+    void showMatchedItemAsWritten();
     void tellOfChange();
 
     PlayerEdit *edit_;
