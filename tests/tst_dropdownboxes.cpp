@@ -1,10 +1,12 @@
 #include "fakes/gamefakes.h"
 #include "playerinput.h"
 #include "platform/dropdownbox.h"
+#include "platform/gifanimator.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +90,49 @@ void perform(FakeGame &game, DropDownBox *target, const QString &step)
     }
 }
 
+// Stake 100 on lane 3, whose runner comes fifth with these steps, and put the focus into lane 6's
+// box, which has no stake: the set-up of a player who means to stake on lane 6 mid-race.
+constexpr std::initializer_list<int> LaneSteps = {6, 4, 2, 6, 4, 2};
+const QStringList StakesAtStart = {NoStake, NoStake, "100", NoStake, NoStake, NoStake};
+constexpr int CreditsAfterRace = 1000 - 100;
+
+void stakeOnLaneThreeAndFocusLaneSix(FakeGame &game)
+{
+    game.form.cbox3->setFocus(Qt::TabFocusReason);
+    typeText(game.form.cbox3, QStringLiteral("100"));
+    QTest::mouseClick(game.form.cbox6->lineEdit(), Qt::LeftButton);
+}
+
+QStringList stakes(const TForm1 &form)
+{
+    QStringList texts;
+    for (int lane = 1; lane <= 6; ++lane)
+        texts << box(form, "cbox" + QString::number(lane))->currentText();
+    return texts;
+}
+
+// What a player tries once the race runs, with the keys going wherever the focus is.
+void tryToStake(FakeGame &game)
+{
+    QWidget *focused = QApplication::focusWidget();
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    typeText(focused, QStringLiteral("2000"));
+    QTest::keyClick(&game.form, Qt::Key_F5);
+}
+
+// Plays the race's ticks to its end; tells whether START stayed disabled all the while.
+bool raceRunsWithStartOff(FakeGame &game)
+{
+    bool startOff = true;
+    for (int ticks = 0; game.form.Timer1->isActive() && ticks < 1000; ++ticks) {
+        startOff = startOff && !game.form.start->isEnabled();
+        game.nowMs += 100;
+        game.form.Timer1Timer();
+    }
+    return startOff;
+}
+
 bool showActive(FakeGame &game)
 {
     game.form.show();
@@ -106,6 +151,12 @@ private slots:
     void theKeyboardFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
+
+    void aRunningRaceTakesNoStakeByAnyRoute_data();
+    void aRunningRaceTakesNoStakeByAnyRoute();
+    void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart_data();
+    void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart();
+    void aClickOnStartDuringF5sAnimatedClickStartsOneRace();
 };
 
 void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_data()
@@ -277,6 +328,134 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QCOMPARE(edit->selectedText(), selected);
     typeText(stakeBox, QStringLiteral("1"));
     QCOMPARE(stakeBox->currentText(), afterTypingOne);
+}
+
+void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::newRow("the focus given to a hidden box") << "focus";
+    QTest::newRow("keys sent to a hidden box") << "keys";
+    QTest::newRow("a paste into a hidden box") << "paste";
+    QTest::newRow("the list of a hidden box, with F4") << "F4";
+    QTest::newRow("the list of a hidden box, with Alt+Down") << "Alt+Down";
+    QTest::newRow("a list left open at START") << "open list";
+    QTest::newRow("Tab from the skin selector") << "Tab";
+    QTest::newRow("a click where the box was") << "click";
+}
+
+void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
+{
+    QFETCH(QString, route);
+    FakeGame game(LaneSteps);
+    QVERIFY(showActive(game));
+    TForm1 &form = game.form;
+    DropDownBox *laneSix = form.cbox6;
+    stakeOnLaneThreeAndFocusLaneSix(game);
+    if (route == u"open list")
+        QTest::keyClick(laneSix, Qt::Key_F4);
+    QCOMPARE(laneSix->view()->isVisible(), route == u"open list");
+    QTest::mouseClick(form.start, Qt::LeftButton);
+    QVERIFY(form.Timer1->isActive());
+    game.cues.played.clear();
+
+    // At START the boxes close at once: any list shuts, and the focus goes to the skin selector.
+    QVERIFY(!laneSix->view()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("2000"));
+    if (route == u"focus") {
+        laneSix->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    } else if (route == u"keys") {
+        typeText(laneSix, QStringLiteral("2000"));
+    } else if (route == u"paste") {
+        QTest::keyClick(laneSix, Qt::Key_V, Qt::ControlModifier);
+    } else if (route == u"F4" || route == u"Alt+Down") {
+        const QKeyCombination key = QKeySequence(route)[0];
+        QTest::keyClick(laneSix, key.key(), key.keyboardModifiers());
+        QVERIFY(!laneSix->view()->isVisible());
+    } else if (route == u"Tab") {
+        QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    } else if (route == u"click") {
+        const QPoint where = laneSix->mapTo(&form, laneSix->rect().center());
+        QWidget *under = form.childAt(where);
+        QVERIFY(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&form, where));
+    }
+    tryToStake(game);
+
+    QCOMPARE(stakes(form), StakesAtStart);
+    QCOMPARE(game.cues.played.count(StakeCue), 0);
+    QVERIFY(!form.start->isEnabled());
+    QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->isVisible());
+    QVERIFY(raceRunsWithStartOff(game));
+    QCOMPARE(form.Label1->text(), QString::number(CreditsAfterRace));
+    QCOMPARE(game.cues.played.count(StartCue), 0); // F5 mid-race restarted nothing
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("credits"); // -1: START refused, no race
+    QTest::newRow("the list opened with F4") << "key:F4" << CreditsAfterRace;
+    QTest::newRow("the list opened with Alt+Down") << "key:Alt+Down" << CreditsAfterRace;
+    // Lane 6 comes last: its stake is lost as well.
+    QTest::newRow("a stake typed") << "type:200" << CreditsAfterRace - 200;
+    QTest::newRow("a stake picked") << "key:Down" << CreditsAfterRace - 50;
+    QTest::newRow("a bad stake typed") << "type:abc" << -1;
+}
+
+void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
+{
+    QFETCH(QString, step);
+    QFETCH(int, credits);
+    FakeGame game(LaneSteps);
+    QVERIFY(showActive(game));
+    TForm1 &form = game.form;
+    stakeOnLaneThreeAndFocusLaneSix(game);
+
+    QTest::keyClick(&form, Qt::Key_F5);
+    QVERIFY(form.start->isDown()); // START is held for its animated click
+    perform(game, form.cbox6, step);
+    QTRY_VERIFY(!form.start->isDown());
+
+    if (credits < 0) { // refused with the bad-stake error, as a click on START is
+        QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
+        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(form.cbox6->isVisible());
+        return;
+    }
+    QVERIFY(form.Timer1->isActive());
+    QVERIFY(!form.cbox6->view()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    const QStringList atStart = stakes(form);
+    tryToStake(game);
+    QCOMPARE(stakes(form), atStart);
+    QVERIFY(raceRunsWithStartOff(game));
+    QCOMPARE(form.Label1->text(), QString::number(credits));
+    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+// Qt releases an animated click after 100 ms even when the button was disabled meanwhile; that
+// release must not restart the race that the mouse click began.
+void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
+{
+    FakeGame game(LaneSteps);
+    QVERIFY(showActive(game));
+    stakeOnLaneThreeAndFocusLaneSix(game);
+    int clicks = 0;
+    connect(game.form.start, &QToolButton::clicked, this, [&clicks] { ++clicks; });
+    QTest::keyClick(&game.form, Qt::Key_F5);
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    QVERIFY(game.form.Timer1->isActive());
+    game.nowMs += 100;
+    game.form.Timer1Timer();
+    QTRY_COMPARE(clicks, 2); // the mouse's, then the animated one's
+    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QVERIFY(game.form.i1->left() > 0); // still the first race, not one reset to the line
 }
 
 QTEST_MAIN(DropDownBoxesTest)

@@ -322,20 +322,10 @@ Control *TForm1::laneControl(const char *prefix, int lane) const
     return components_->find<Control>(QLatin1String(prefix) + QString::number(lane));
 }
 
-// Hidden, the boxes are closed to the player at once. The focus goes straight to the skin
-// selector, where Tab from the last box would take it, rather than on through each box as it hides.
 void TForm1::setStakeBoxesVisible(bool visible)
 {
-    QWidget *focused = focusWidget();
-    for (int lane = 1; lane <= LaneCount; ++lane) {
-        auto *box = laneControl<DropDownBox>("cbox", lane);
-        if (!visible && focused && (box == focused || box->isAncestorOf(focused))) {
-            box->hidePopup();
-            ComboBox1->setFocus(Qt::TabFocusReason);
-        }
-    }
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<DropDownBox>("cbox", lane)->setVisible(visible);
+        laneControl<QComboBox>("cbox", lane)->setVisible(visible);
 }
 
 // Stakes are checked before anything is reset, so a mistyped stake costs the player nothing.
