@@ -1,35 +1,30 @@
-#include "fakes/gamefakes.h"
+#include "game/rules.h"
+#include "game/texts.h"
 #include "playerinput.h"
 #include "platform/dropdownbox.h"
-#include "platform/gifanimator.h"
+#include "support/gamesupport.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
 using tarvenna::playerinput::typeText;
+using tarvenna::rules::NoStake;
+using tarvenna::texts::CarsSkin;
+using tarvenna::texts::StandardSkin;
 
 namespace {
 
-const QString NoStake = QStringLiteral("Сделать ставку");
 const QString StakeCue = QStringLiteral("sound/bdz.wav");
 const QString StartCue = QStringLiteral("sound/beg.wav");
-
-DropDownBox *box(const TForm1 &form, const QString &name)
-{
-    auto *found = findComponent<DropDownBox>(&form, name);
-    if (!found)
-        qFatal("no drop-down box %s", qPrintable(name));
-    return found;
-}
 
 // A point in the edit field where a click puts the caret before this character.
 QPoint pointBefore(QLineEdit *edit, int position)
@@ -107,7 +102,7 @@ QStringList stakes(const TForm1 &form)
 {
     QStringList texts;
     for (int lane = 1; lane <= 6; ++lane)
-        texts << box(form, "cbox" + QString::number(lane))->currentText();
+        texts << stakeBox(form, lane)->currentText();
     return texts;
 }
 
@@ -127,8 +122,7 @@ bool raceRunsWithStartOff(FakeGame &game)
     bool startOff = true;
     for (int ticks = 0; game.form.Timer1->isActive() && ticks < 1000; ++ticks) {
         startOff = startOff && !game.form.start->isEnabled();
-        game.nowMs += 100;
-        game.form.Timer1Timer();
+        runTicks(game, 1);
     }
     return startOff;
 }
@@ -166,8 +160,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::addColumn<QStringList>("seen"); // the text at each change, after completion
 
     const QString skins = QStringLiteral("ComboBox1");
-    const QString cars = QStringLiteral("Машинки");
-    const QString standard = QStringLiteral("Стандартные");
+    const QString cars = CarsSkin;
+    const QString standard = StandardSkin;
 
     // What the player does.
     QTest::newRow("a digit, with the stake it completes to")
@@ -237,7 +231,7 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
 
     FakeGame game;
     QVERIFY(showActive(game));
-    DropDownBox *target = box(game.form, name);
+    auto *target = control<DropDownBox>(game.form, name);
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
     QStringList changes;
@@ -272,14 +266,14 @@ void DropDownBoxesTest::typingTheSkinNameSwitchesAtItsFirstLetter()
     // The test runs where no skin folders are: the cars' first picture is asked for, and the
     // one error box names it, at the first letter.
     typeText(skins, letter);
-    QCOMPARE(skins->currentText(), QStringLiteral("Машинки"));
+    QCOMPARE(skins->currentText(), CarsSkin);
     QCOMPARE(skins->lineEdit()->selectedText(), QStringLiteral("ашинки"));
     QCOMPARE(game.dialogs.errors.size(), 1);
     QVERIFY(game.dialogs.errors.first().contains(QStringLiteral("skins/cars/1.gif")));
     QCOMPARE(game.form.Panel2->x(), 72); // refused: the field is as it was
 
     typeOver(skins->lineEdit(), QStringLiteral("С"));
-    QCOMPARE(skins->currentText(), QStringLiteral("Стандартные"));
+    QCOMPARE(skins->currentText(), StandardSkin);
     QCOMPARE(game.dialogs.errors.size(), 2);
     QVERIFY(game.dialogs.errors.last().contains(QStringLiteral("skins/Default/1.gif")));
 }
@@ -290,7 +284,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QVERIFY(showActive(game));
     QLineEdit *skins = game.form.ComboBox1->lineEdit();
     QTRY_VERIFY(game.form.ComboBox1->hasFocus());
-    QCOMPARE(skins->selectedText(), QStringLiteral("Стандартные")); // at start
+    QCOMPARE(skins->selectedText(), StandardSkin); // at start
 
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Tab);
     QVERIFY(game.form.cbox1->hasFocus());
@@ -300,7 +294,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
 
     QTest::keyClick(game.form.cbox1, Qt::Key_Backtab);
     QVERIFY(game.form.ComboBox1->hasFocus());
-    QCOMPARE(skins->selectedText(), QStringLiteral("Стандартные"));
+    QCOMPARE(skins->selectedText(), StandardSkin);
 }
 
 void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data()
