@@ -35,6 +35,10 @@ private slots:
     void theErrorBoxShowsAStopIconAndOk();
     void theMessageBoxClosesOnOkEnterOrEsc_data();
     void theMessageBoxClosesOnOkEnterOrEsc();
+    void aLineIsBrokenBetweenWordsOrInsideAWordTooLong_data();
+    void aLineIsBrokenBetweenWordsOrInsideAWordTooLong();
+    void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data();
+    void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth();
 
 private:
     // Runs inspect on the modal box once it is open, while showBox() waits inside it.
@@ -250,6 +254,81 @@ void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc()
             QVERIFY(!box->isVisible());
         },
         [&] { dialogs.showMessage(text); });
+}
+
+void ApplicationTest::aLineIsBrokenBetweenWordsOrInsideAWordTooLong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lineStarts");
+    const QString ten = QStringLiteral("0123456789");
+    QTest::newRow("a text that fits") << "Stream read error." << QStringList{"Stream"};
+    // Eleven words of ten digits and a space fit 120 digits, twelve do not.
+    QTest::newRow("words") << (ten + u' ').repeated(30).trimmed() << QStringList{ten, ten, ten};
+    QTest::newRow("one long word") << ten.repeated(30) << QStringList{ten, ten, ten};
+    // The short word keeps a line to itself; the long one fills its lines to the last digit.
+    QTest::newRow("a long word after a short one")
+        << "A '" + ten.repeated(30) + "' is bad" << QStringList{"A ", "'0", "90", "90"};
+    QTest::newRow("its own line breaks stay") << "first\nsecond" << QStringList{"first", "second"};
+    QTest::newRow("empty") << "" << QStringList{""};
+}
+
+void ApplicationTest::aLineIsBrokenBetweenWordsOrInsideAWordTooLong()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lineStarts);
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    // As wide as 120 digits: three lines of them for 300.
+    const int width = metrics.horizontalAdvance(QString(120, u'0'));
+
+    const QString wrapped = wrappedToWidth(text, font, width);
+    const QStringList shown = wrapped.split(u'\n');
+    QCOMPARE(shown.size(), lineStarts.size());
+    for (int line = 0; line < shown.size(); ++line)
+        QVERIFY2(shown[line].startsWith(lineStarts[line]), qPrintable(shown[line]));
+    for (const QString &line : shown)
+        QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= width, qPrintable(line));
+    QCOMPARE(shown.join(QString()), QString(text).remove(u'\n')); // nothing lost, nothing added
+}
+
+void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString stake = QString(300, u'9');
+    QTest::newRow("a stake of 300 digits") << true << "'" + stake + "' is not a valid integer value"
+                                           << "'" + stake + "' is not a valid integer value.";
+    const QString path = QStringLiteral("skins/").repeated(60) + "1.gif";
+    QTest::newRow("a long path") << true << "Cannot open file \"" + path + "\". Permission denied"
+                                 << "Cannot open file \"" + path + "\". Permission denied.";
+    QTest::newRow("a long message") << false << QString(400, u'ж') << QString(400, u'ж');
+    QTest::newRow("markup shown as written") << true << "'<b>" + stake + "</b>' is not a valid integer value"
+                                             << "'<b>" + stake + "</b>' is not a valid integer value.";
+}
+
+void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth()
+{
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    ModalDialogs dialogs;
+    whileBoxIsOpen(
+        [&](QMessageBox *box) {
+            const QRect screen = box->screen()->availableGeometry();
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(QString(label->text()).remove(u'\n'), shown);
+            QVERIFY(label->width() <= screen.width() / 2);
+            QVERIFY(screen.contains(box->frameGeometry()));
+            // Every line fits across the label, and the label is tall enough for all of them.
+            const int room = label->contentsRect().width();
+            for (const QString &line : label->text().split(u'\n'))
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line.trimmed()) <= room, qPrintable(line));
+            QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        },
+        [&] { error ? dialogs.showError(text) : dialogs.showMessage(text); });
 }
 
 int main(int argc, char *argv[])
