@@ -6,6 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/dropdownbox.h"
 #include "platform/gifanimator.h"
+#include "platform/windowhints.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -196,6 +197,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(WindowWidth, WindowHeight);
+    forbidResizing(this);
     setFont(windowFont());
     setAutoFillBackground(true);
     setColour(this, palette().color(QPalette::Button));

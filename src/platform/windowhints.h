@@ -1,0 +1,12 @@
+#pragma once
+
+class QWidget;
+
+namespace tarvenna {
+
+// Tells the window manager that the window can be neither resized nor maximised. A fixed size
+// alone does not: under X11, Qt offers resizing in the window's Motif hints whatever its size,
+// and a window manager that reads only those lets the player drag the window larger.
+void forbidResizing(QWidget *window);
+
+} // namespace tarvenna
