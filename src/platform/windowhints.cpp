@@ -32,10 +32,12 @@ struct MotifHints {
 
 void writeFixedSizeHints(QWidget *window)
 {
+    // Not on X11, the fixed size says it all. The offscreen platform also answers as X11 at
+    // times, with no connection.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return; // not on X11: the fixed size says it all
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (QGuiApplication::platformName() != u"xcb" || !connection)
+        return;
     const char name[] = "_MOTIF_WM_HINTS";
     xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, false, std::strlen(name), name), nullptr);
