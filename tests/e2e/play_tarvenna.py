@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 import traceback
+import wave
 
 # Run on a private session bus with a private runtime folder, so the accessibility bus the game
 # joins, and its socket, are this run's alone, also while other runs go on beside it.
@@ -33,7 +34,7 @@ if os.environ.get("TARVENNA_E2E_BUS") != "private":
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Atspi, Failure, Program, VirtualScreen, check, fresh_folder,  # noqa: E402
-                     remove_folder, wait_until)
+                     remove_folder, run, wait_until)
 
 TITLE = "Тарвенна"
 BOX_TITLE = "Tarvenna"  # the program's file name, as the game's boxes are titled
@@ -55,6 +56,7 @@ LANES = range(1, 7)
 YELLOW, MAROON, RED, LIME = (255, 255, 0), (128, 0, 0), (255, 0, 0), (0, 255, 0)
 GREY, SILVER, BLACK = (128, 128, 128), (192, 192, 192), (0, 0, 0)
 CAR_COLOURS = [GREY, SILVER, GREY, SILVER, GREY, SILVER]
+CARS, STANDARD = "Машинки", "Стандартные"
 
 # A column of the lanes where nothing but the strip itself is ever drawn.
 LANE_SAMPLE_X = 150
@@ -102,6 +104,7 @@ class Tarvenna:
         if without_cars:
             shutil.rmtree(os.path.join(game, "skins", "cars"))
         self.audio_file = os.path.join(self.folder, "audio.raw")
+        self.sound_folder = os.path.join(game, "sound")
 
         env = dict(os.environ)
         for setting in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
@@ -334,10 +337,67 @@ def quiet_audio_offset(path):
     return os.path.getsize(path)
 
 
-def audible_since(path, offset):
-    """Sound written from the offset on; a file that was started afresh is new as a whole."""
+def samples_since(path, offset):
+    """The samples written from the offset on; a file that was started afresh is new as a whole."""
     size = os.path.getsize(path) if os.path.exists(path) else 0
-    return audible(audio_samples(path, offset if size >= offset else 0))
+    return audio_samples(path, offset if size >= offset else 0)
+
+
+def audible_since(path, offset):
+    return audible(samples_since(path, offset))
+
+
+# The player asks SDL for 16-bit stereo at 44.1 kHz, which the disk driver grants as asked.
+OUTPUT_RATE, OUTPUT_CHANNELS = 44100, 2
+# How much of a sound's beginning tells one cue from another: the stake cue rings at 1.5 kHz
+# and above, the start cue beeps at 660 and 990 Hz.
+ONSET_SECONDS = 0.02
+
+
+def sound_onsets(mono, rate):
+    """Where sound begins after a tenth of a second of silence, or from the start."""
+    gap = rate // 10
+    onsets, quiet = [], gap
+    for index, sample in enumerate(mono):
+        if abs(sample) > 64:
+            if quiet >= gap:
+                onsets.append(index)
+            quiet = 0
+        else:
+            quiet += 1
+    return onsets
+
+
+def pitch_at(mono, rate, start):
+    """Zero crossings per second over the first moments of a sound: its pitch, roughly."""
+    window = mono[start:start + int(rate * ONSET_SECONDS)]
+    return sum((a < 0) != (b < 0) for a, b in zip(window, window[1:])) / ONSET_SECONDS
+
+
+class CueEar:
+    """Tells which of the game's cues sound, after each action of the player's."""
+
+    def __init__(self, game):
+        self.game = game
+        self.pitches = {}
+        for name in ("bdz", "beg"):
+            with wave.open(os.path.join(game.sound_folder, name + ".wav")) as cue:
+                samples = array.array("h")
+                samples.frombytes(cue.readframes(cue.getnframes()))
+                mono, rate = samples[::cue.getnchannels()], cue.getframerate()
+                self.pitches[name] = pitch_at(mono, rate, sound_onsets(mono, rate)[0])
+
+    def heard(self, action, listen):
+        """Lets the last cue play out, acts, listens for some seconds, and names the cue that
+        each sound heard begins like: [] for silence, ["bdz"] for one stake cue. The start cue
+        is four beeps, and sounds as four "beg"."""
+        offset = quiet_audio_offset(self.game.audio_file)
+        action()
+        time.sleep(listen)  # absence cannot be polled for
+        mono = samples_since(self.game.audio_file, offset)[::OUTPUT_CHANNELS]
+        return [min(self.pitches,
+                    key=lambda name: abs(self.pitches[name] - pitch_at(mono, OUTPUT_RATE, onset)))
+                for onset in sound_onsets(mono, OUTPUT_RATE)]
 
 
 # Steps shared by the scenarios ---------------------------------------------------------------
@@ -357,7 +417,12 @@ def play_race_to_end(game, stakes, credits_before):
                lambda: not game["start"].enabled
                and not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
     wait_for_screen(game, "the runners to leave the start", "racing", runners_gone, timeout=60)
+    return check_race_results(game, stakes, credits_before)
 
+
+def check_race_results(game, stakes, credits_before):
+    """Waits for the race to end and checks its results against the stakes (lane: stake);
+    returns the credits and the last screenshot."""
     wait_until(f'the button to read "{BETS_CAPTION}"',
                lambda: game.text("start") == BETS_CAPTION, timeout=RACE_TIMEOUT, interval=0.5)
     check(game["start"].enabled, f'"{BETS_CAPTION}" is not enabled after the race')
@@ -410,6 +475,7 @@ def mouse_race(game):
     _, _, width, height = game.program.geometry(game.window)
     check((width, height) == CLIENT_SIZE,
           f"the client area is {width} × {height}, not {CLIENT_SIZE[0]} × {CLIENT_SIZE[1]}")
+    check_fixed_size_hints(game)
 
     image = game.screenshot("start")
     check_idle_field(image)
@@ -451,6 +517,30 @@ def mouse_race(game):
 
     game.press_start()
     check_rearmed(game, credits)
+
+
+# The Motif hints' flags, functions and decorations that a window manager reads.
+MWM_HINTS_FUNCTIONS, MWM_HINTS_DECORATIONS = 1, 2
+MWM_FUNC_RESIZE, MWM_FUNC_MOVE, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 2, 4, 8, 16, 32
+MWM_DECOR_RESIZEH, MWM_DECOR_MAXIMIZE = 4, 64
+
+
+def check_fixed_size_hints(game):
+    """The window tells every kind of window manager that it can be neither resized nor
+    maximised: by equal least and largest sizes, and by its Motif hints."""
+    normal = run("xprop", "-id", game.window, "WM_NORMAL_HINTS")
+    for bound in ("minimum", "maximum"):
+        check(f"program specified {bound} size: {CLIENT_SIZE[0]} by {CLIENT_SIZE[1]}" in normal,
+              f"the {bound} size is not the window's size: {normal}")
+    motif = run("xprop", "-id", game.window, "_MOTIF_WM_HINTS")
+    check("=" in motif, f"the window has no Motif hints: {motif}")
+    flags, functions, decorations = [int(value, 16) for value in motif.split("=")[1].split(",")][:3]
+    check(flags & MWM_HINTS_FUNCTIONS and flags & MWM_HINTS_DECORATIONS,
+          f"the Motif hints leave the functions or decorations to the window manager: {motif}")
+    check(functions == MWM_FUNC_MOVE | MWM_FUNC_MINIMIZE | MWM_FUNC_CLOSE,
+          f"the Motif hints offer other functions than move, minimise and close: {motif}")
+    check(not decorations & (MWM_DECOR_RESIZEH | MWM_DECOR_MAXIMIZE),
+          f"the Motif hints ask for a resize handle or a maximise button: {motif}")
 
 
 def keyboard_race(game):
@@ -541,11 +631,23 @@ def runner_tops(game, label, colours, shots=3):
 
 
 def missing_cars(game):
-    """Without skins/cars, "Машинки" shows one error box and changes nothing of the field."""
+    """Without skins/cars, "Машинки" picked shows one error box and changes nothing of the
+    field."""
+    check_cars_refused(game, game.choose_cars)
+
+
+def missing_cars_typed(game):
+    """Without skins/cars, "Машинки" typed letter by letter shows one error box: the first
+    letter completes to the name, and the box that opens then takes the other letters."""
+    wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
+    check_cars_refused(game, lambda: type_letters(game, CARS))
+
+
+def check_cars_refused(game, choose_cars):
     before = game.screenshot("standard-skin")
     colours = lane_colours(before)
     tops_before = runner_tops(game, "standard-skin", colours)
-    game.choose_cars()
+    choose_cars()
     wait_until(f'a box titled "{BOX_TITLE}"', game.boxes, timeout=20)
     text = game.box_text()
     game.program.screenshot("root", "cars-missing")
@@ -571,12 +673,109 @@ def missing_cars(game):
               f"to {tops_after[lane - 1]}")
 
 
+def type_letters(game, text):
+    """Types letter by letter: xdotool maps each Cyrillic letter to a spare key first, and the
+    game may read several letters typed in one go with the mapping of the last."""
+    for letter in text:
+        game.program.type(letter)
+
+
+def typed_skin(game):
+    """The field follows the skin selector as the name is typed: the cars at its first letter,
+    and the standard field again at the first letter of "Стандартные"."""
+    wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
+    check_idle_field(game.screenshot("start"))
+    game.program.type(CARS[0])  # over the selector's text, which the focus selected
+    wait_for_screen(game, "the lanes to turn grey and silver at the first letter", "first-letter",
+                    lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
+                    describe=lambda shot: describe_colours(lane_colours(shot)))
+    check(game.text("ComboBox1") == CARS,
+          f"after {CARS[0]!r} the skin selector reads {game.text('ComboBox1')!r}")
+    for letter in CARS[1:]:
+        game.program.type(letter)
+        check(game.text("ComboBox1") == CARS,
+              f"after {letter!r} the skin selector reads {game.text('ComboBox1')!r}")
+    check(lane_colours(game.screenshot("whole-name")) == CAR_COLOURS, "the cars' lanes went")
+    check(not game.boxes(), "a box appeared while the name was typed")
+
+    game.program.keys("ctrl+a")
+    game.program.type(STANDARD[0])
+    wait_for_screen(game, "the standard lanes back at the first letter", "standard-again",
+                    lambda shot: lane_colours(shot)[:2] == [YELLOW, MAROON], timeout=20,
+                    describe=lambda shot: describe_colours(lane_colours(shot)))
+    check(game.text("ComboBox1") == STANDARD,
+          f"after {STANDARD[0]!r} the skin selector reads {game.text('ComboBox1')!r}")
+
+
+def stake_cues(game):
+    """One stake cue for each key that changes a stake box; none for Tab, Enter or the box
+    hidden at START, where the start cue alone sounds."""
+    ear = CueEar(game)
+    wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
+    press = game.program.keys
+    steps = [  # what the player does, the keys, the cues heard, where the focus is after
+        ("Tab into lane 1", lambda: press("Tab"), [], "cbox1"),
+        ('"5", completed to "50"', lambda: game.program.type("5"), ["bdz"], "cbox1"),
+        ('"0"', lambda: game.program.type("0"), ["bdz"], "cbox1"),
+        ("Enter", lambda: press("Return"), [], "cbox1"),
+        ("Tab into lane 2", lambda: press("Tab"), [], "cbox2"),
+        ('"1", completed to "100"', lambda: game.program.type("1"), ["bdz"], "cbox2"),
+        ("Backspace", lambda: press("BackSpace"), ["bdz"], "cbox2"),
+        ("Shift+Tab back to lane 1", lambda: press("shift+Tab"), [], "cbox1"),
+        ("F5, from lane 1's box", lambda: press("F5"), ["beg"] * 4, "ComboBox1"),
+    ]
+    for what, action, cues, focus in steps:
+        heard = ear.heard(action, listen=2.0 if cues and cues[0] == "beg" else 1.0)
+        check(heard == cues, f"{what}: heard {heard or 'nothing'}, not {cues or 'nothing'}")
+        wait_until(f"the focus in {focus} after {what}", lambda: game.has_focus(focus),
+                   timeout=20)
+    check(game.text("cbox1") == "50" and game.text("cbox2") == "1",
+          f"the stakes read {game.text('cbox1')!r} and {game.text('cbox2')!r}")
+    check(not game["start"].enabled, "START is enabled while the race runs")
+
+
+def closed_stakes(game):
+    """A race's stakes are those on show at START: a list opened within START's animated click
+    and the keys typed after it change no hidden box, START stays off, and the race is settled
+    with the stakes it started with."""
+    game.type_stake(3, "100")
+    game.click(stake_box_point(6))
+    wait_until("the focus in lane 6's stake box", lambda: game.has_focus("cbox6"), timeout=20)
+    game.program.keys("F5", "F4")  # F4 falls within the 100 ms that START is shown pressed
+    wait_until("START to be disabled and the stake boxes hidden",
+               lambda: not game["start"].enabled
+               and not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
+    stakes = {lane: game.text(f"cbox{lane}") for lane in LANES}
+    check(stakes == {lane: "100" if lane == 3 else NO_STAKE for lane in LANES},
+          f"the stakes at START read {stakes}")
+
+    game.program.keys("Escape", "ctrl+a")
+    game.program.type("2000")
+    game.program.keys("F5")
+    deadline = time.monotonic() + RACE_TIMEOUT
+    while game.text("start") != BETS_CAPTION:
+        check(time.monotonic() < deadline, "the race did not end")
+        check(not game["start"].enabled, "START is enabled while the race runs")
+        check(not game.boxes(), "a box opened during the race")
+        now = {lane: game.text(f"cbox{lane}") for lane in LANES}
+        # A box is emptied only when its stake is settled.
+        check(all(now[lane] in (stakes[lane], NO_STAKE) for lane in LANES),
+              f"a hidden stake box changed: {now}")
+        time.sleep(0.3)
+    check_race_results(game, {3: 100}, STARTING_CREDITS)
+    check(not game.boxes(), "a box opened during the race")
+
+
 # Each scenario, and how its copy of the game folder differs from the built one.
 SCENARIOS = {
     "mouse_race": (mouse_race, {}),
     "keyboard_race": (keyboard_race, {}),
     "bad_stake": (bad_stake, {}),
     "missing_cars": (missing_cars, {"without_cars": True}),
+    "missing_cars_typed": (missing_cars_typed, {"without_cars": True}),
+    "typed_skin": (typed_skin, {}),
+    "stake_cues": (stake_cues, {}),
+    "closed_stakes": (closed_stakes, {}),
 }
 
 
