@@ -303,8 +303,9 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
     QTest::newRow("a long path") << true << "Cannot open file \"" + path + "\". Permission denied"
                                  << "Cannot open file \"" + path + "\". Permission denied.";
     QTest::newRow("a long message") << false << QString(400, u'ж') << QString(400, u'ж');
-    QTest::newRow("markup shown as written") << true << "'<b>" + stake + "</b>' is not a valid integer value"
-                                             << "'<b>" + stake + "</b>' is not a valid integer value.";
+    QTest::newRow("markup shown as written")
+        << true << "'<b>" + stake + "</b>' is not a valid integer value"
+        << "'<b>" + stake + "</b>' is not a valid integer value.";
 }
 
 void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth()
@@ -325,7 +326,8 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
             // Every line fits across the label, and the label is tall enough for all of them.
             const int room = label->contentsRect().width();
             for (const QString &line : label->text().split(u'\n'))
-                QVERIFY2(label->fontMetrics().horizontalAdvance(line.trimmed()) <= room, qPrintable(line));
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line.trimmed()) <= room,
+                         qPrintable(line));
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
         },
         [&] { error ? dialogs.showError(text) : dialogs.showMessage(text); });

@@ -1,7 +1,7 @@
 #include "game/rules.h"
 #include "game/texts.h"
-#include "playerinput.h"
 #include "platform/dropdownbox.h"
+#include "playerinput.h"
 #include "support/gamesupport.h"
 
 #include <QAbstractItemView>
@@ -166,45 +166,48 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     // What the player does.
     QTest::newRow("a digit, with the stake it completes to")
         << "cbox2" << QStringList{"type:1"} << QStringList{"100"};
-    QTest::newRow("each character typed") << "cbox2" << QStringList{"type:75"} << QStringList{"7", "75"};
+    QTest::newRow("each character typed")
+        << "cbox2" << QStringList{"type:75"} << QStringList{"7", "75"};
     QTest::newRow("a letter, with the skin it completes to")
         << skins << QStringList{"type:М"} << QStringList{cars};
     QTest::newRow("a lower-case letter completes to the item as written")
         << skins << QStringList{"type:м"} << QStringList{cars};
-    QTest::newRow("the whole name, letter by letter") << skins << QStringList{"type:машинки"}
-                                                      << QStringList(7, cars);
+    QTest::newRow("the whole name, letter by letter")
+        << skins << QStringList{"type:машинки"} << QStringList(7, cars);
     QTest::newRow("a deletion") << "cbox2" << QStringList{"type:1", "key:Backspace"}
                                 << QStringList{"100", "1"};
     QTest::newRow("a paste") << "cbox2" << QStringList{"clipboard:200", "key:Ctrl+V"}
                              << QStringList{"200"};
     QTest::newRow("a cut") << "cbox2" << QStringList{"key:Ctrl+X"} << QStringList{""};
-    QTest::newRow("Down picks the first stake") << "cbox2" << QStringList{"key:Down"}
-                                                << QStringList{"50"};
-    QTest::newRow("Down and Up pick the skins") << skins << QStringList{"key:Down", "key:Up"}
-                                                << QStringList{cars, standard};
+    QTest::newRow("Down picks the first stake")
+        << "cbox2" << QStringList{"key:Down"} << QStringList{"50"};
+    QTest::newRow("Down and Up pick the skins")
+        << skins << QStringList{"key:Down", "key:Up"} << QStringList{cars, standard};
     QTest::newRow("a pick from the list") << "cbox2" << QStringList{"pick:2"} << QStringList{"200"};
-    QTest::newRow("a pick of the item on show") << skins << QStringList{"pick:0"}
-                                                << QStringList{standard};
+    QTest::newRow("a pick of the item on show")
+        << skins << QStringList{"pick:0"} << QStringList{standard};
 
     // What follows a change adds nothing to it.
-    QTest::newRow("Enter after a digit") << "cbox2" << QStringList{"type:5", "key:Return"}
-                                         << QStringList{"50"};
-    QTest::newRow("Tab after a digit") << "cbox2" << QStringList{"type:5", "key:Tab"}
-                                       << QStringList{"50"};
-    QTest::newRow("Shift+Tab after a digit") << "cbox2" << QStringList{"type:5", "key:Shift+Tab"}
-                                             << QStringList{"50"};
+    QTest::newRow("Enter after a digit")
+        << "cbox2" << QStringList{"type:5", "key:Return"} << QStringList{"50"};
+    QTest::newRow("Tab after a digit")
+        << "cbox2" << QStringList{"type:5", "key:Tab"} << QStringList{"50"};
+    QTest::newRow("Shift+Tab after a digit")
+        << "cbox2" << QStringList{"type:5", "key:Shift+Tab"} << QStringList{"50"};
     QTest::newRow("a click elsewhere after a digit")
         << "cbox2" << QStringList{"type:5", "click-elsewhere"} << QStringList{"50"};
-    QTest::newRow("the box hidden after a digit") << "cbox2" << QStringList{"type:5", "hide"}
-                                                  << QStringList{"50"};
-    QTest::newRow("a modal box after a digit") << "cbox2" << QStringList{"type:5", "modal"}
-                                               << QStringList{"50"};
-    QTest::newRow("Enter after a letter") << skins << QStringList{"type:м", "key:Return"}
-                                          << QStringList{cars};
+    QTest::newRow("the box hidden after a digit")
+        << "cbox2" << QStringList{"type:5", "hide"} << QStringList{"50"};
+    QTest::newRow("a modal box after a digit")
+        << "cbox2" << QStringList{"type:5", "modal"} << QStringList{"50"};
+    QTest::newRow("Enter after a letter")
+        << skins << QStringList{"type:м", "key:Return"} << QStringList{cars};
 
     // What the game does, and what merely leaves a text the game set.
-    QTest::newRow("the game sets the text") << "cbox2" << QStringList{"set-text:100"} << QStringList{};
-    QTest::newRow("the game picks an item") << "cbox2" << QStringList{"set-item:2"} << QStringList{};
+    QTest::newRow("the game sets the text")
+        << "cbox2" << QStringList{"set-text:100"} << QStringList{};
+    QTest::newRow("the game picks an item")
+        << "cbox2" << QStringList{"set-item:2"} << QStringList{};
     QTest::newRow("Enter on a stake the game set")
         << "cbox2" << QStringList{"set-text:100", "key:Return"} << QStringList{};
     QTest::newRow("Tab on a stake the game set")
@@ -215,8 +218,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
         << "cbox2" << QStringList{"set-text:100", "modal"} << QStringList{};
     QTest::newRow("the box hidden with a stake the game set")
         << "cbox2" << QStringList{"set-text:100", "hide"} << QStringList{};
-    QTest::newRow("the box hidden and shown") << "cbox2" << QStringList{"hide", "show"}
-                                              << QStringList{};
+    QTest::newRow("the box hidden and shown")
+        << "cbox2" << QStringList{"hide", "show"} << QStringList{};
     QTest::newRow("Enter on a skin the game set")
         << skins << QStringList{"set-text:" + cars, "key:Return"} << QStringList{};
     QTest::newRow("the list opened and closed with Escape")
@@ -235,8 +238,7 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     target->setFocus(Qt::TabFocusReason);
     QVERIFY(target->hasFocus());
     QStringList changes;
-    connect(target, &DropDownBox::changedByPlayer, this,
-            [&] { changes << target->currentText(); });
+    connect(target, &DropDownBox::changedByPlayer, this, [&] { changes << target->currentText(); });
 
     for (const QString &step : steps)
         perform(game, target, step);
@@ -303,7 +305,9 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_dat
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("afterTypingOne");
     QTest::newRow("no stake") << NoStake << NoStake << "100";
-    QTest::newRow("a stake") << "200" << "" << "2010";
+    QTest::newRow("a stake") << "200"
+                             << ""
+                             << "2010";
 }
 
 void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()

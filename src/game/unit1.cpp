@@ -303,10 +303,11 @@ void TForm1::connectHandlers()
 {
     // F5's animated click releases the button 100 ms later even if it was disabled meanwhile,
     // by a click that started the race; a disabled START is never pressed.
-    connect(start, &QToolButton::clicked, this, guarded(dialogs_, [this] {
+    auto pressStart = [this] {
         if (start->isEnabled())
             startClick();
-    }));
+    };
+    connect(start, &QToolButton::clicked, this, guarded(dialogs_, pressStart));
     connect(Timer1, &QTimer::timeout, this, guarded(dialogs_, [this] { Timer1Timer(); }));
     for (int lane = 0; lane < LaneCount; ++lane) {
         auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[lane])(); });

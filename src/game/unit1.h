@@ -75,8 +75,8 @@ public:
            *l6 = nullptr;
     tarvenna::GifAnimator *i1 = nullptr, *i2 = nullptr, *i3 = nullptr, *i4 = nullptr,
                           *i5 = nullptr, *i6 = nullptr;
-    tarvenna::DropDownBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr,
-                          *cbox4 = nullptr, *cbox5 = nullptr, *cbox6 = nullptr;
+    tarvenna::DropDownBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr, *cbox4 = nullptr,
+                          *cbox5 = nullptr, *cbox6 = nullptr;
     QFrame *Panel2 = nullptr; // the start line
     QFrame *Panel1 = nullptr; // the finish line
     QTimer *Timer1 = nullptr;

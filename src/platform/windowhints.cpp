@@ -21,7 +21,7 @@ namespace {
 // The Motif window manager hints, as window managers read them from the _MOTIF_WM_HINTS property.
 struct MotifHints {
     enum : std::uint32_t { Functions = 1, Decorations = 2 };
-    enum : std::uint32_t { Move = 4, Minimize = 8, Close = 32 };             // functions
+    enum : std::uint32_t { Move = 4, Minimize = 8, Close = 32 };                    // functions
     enum : std::uint32_t { Border = 2, Title = 8, Menu = 16, MinimizeButton = 32 }; // decorations
     std::uint32_t flags = Functions | Decorations;
     std::uint32_t functions = Move | Minimize | Close;
