@@ -36,20 +36,23 @@ QPoint pointBefore(QLineEdit *edit, int position)
     qFatal("no point before character %d", position);
 }
 
-// Opens a modal window over the game, as the error box does, and closes it once it has the focus.
-void openModalWindow(QWidget *parent)
+// Opens a modal window over the game, as the error box does, and closes it once it has the
+// focus; tells whether it had.
+bool openModalWindow(QWidget *parent)
 {
     QDialog dialog(parent);
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        if (!QTest::qWaitForWindowActive(&dialog))
-            qWarning("the modal window never took the focus");
+    bool tookFocus = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        tookFocus = QTest::qWaitForWindowActive(&dialog);
         dialog.accept();
     });
     dialog.exec();
+    return tookFocus;
 }
 
-// One step of a player or of the game, written as "verb:argument".
-void perform(FakeGame &game, DropDownBox *target, const QString &step)
+// One step of a player or of the game, written as "verb:argument"; false if it could not be
+// taken as written.
+bool perform(FakeGame &game, DropDownBox *target, const QString &step)
 {
     const QString verb = step.section(u':', 0, 0);
     const QString argument = step.section(u':', 1);
@@ -62,6 +65,8 @@ void perform(FakeGame &game, DropDownBox *target, const QString &step)
         QGuiApplication::clipboard()->setText(argument);
     } else if (verb == u"pick") { // from the open list, with the keys that work there
         target->showPopup();
+        if (!target->view()->isVisible())
+            return false;
         target->view()->setCurrentIndex(target->model()->index(argument.toInt(), 0));
         QTest::keyClick(target->view(), Qt::Key_Return);
     } else if (verb == u"listkey") {
@@ -71,7 +76,7 @@ void perform(FakeGame &game, DropDownBox *target, const QString &step)
                                                        : game.form.ComboBox1;
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
-        openModalWindow(&game.form);
+        return openModalWindow(&game.form);
     } else if (verb == u"set-text") {
         target->setEditText(argument);
     } else if (verb == u"set-item") {
@@ -81,8 +86,9 @@ void perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"show") {
         target->show();
     } else {
-        qFatal("unknown step %s", qPrintable(step));
+        return false;
     }
+    return true;
 }
 
 // Stake 100 on lane 3, whose runner comes fifth with these steps, and put the focus into lane 6's
@@ -241,7 +247,7 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     connect(target, &DropDownBox::changedByPlayer, this, [&] { changes << target->currentText(); });
 
     for (const QString &step : steps)
-        perform(game, target, step);
+        QVERIFY2(perform(game, target, step), qPrintable(step));
 
     QCOMPARE(changes, seen);
     // The stake boxes' handler plays a cue for each change and arms START; the skin box's none.
@@ -416,7 +422,7 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 
     QTest::keyClick(&form, Qt::Key_F5);
     QVERIFY(form.start->isDown()); // START is held for its animated click
-    perform(game, form.cbox6, step);
+    QVERIFY2(perform(game, form.cbox6, step), qPrintable(step));
     QTRY_VERIFY(!form.start->isDown());
 
     if (credits < 0) { // refused with the bad-stake error, as a click on START is
