@@ -15,7 +15,6 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeOver;
 using tarvenna::playerinput::typeText;
 using tarvenna::rules::NoStake;
 using tarvenna::texts::CarsSkin;
@@ -146,8 +145,6 @@ class DropDownBoxesTest : public QObject {
 private slots:
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_data();
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse();
-    void typingTheSkinNameSwitchesAtItsFirstLetter_data();
-    void typingTheSkinNameSwitchesAtItsFirstLetter();
     void theKeyboardFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
@@ -254,36 +251,6 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     const bool stakeBox = name.startsWith(u"cbox");
     QCOMPARE(game.cues.played.count(StakeCue), stakeBox ? seen.size() : 0);
     QCOMPARE(game.form.start->isEnabled(), stakeBox && !seen.isEmpty());
-}
-
-void DropDownBoxesTest::typingTheSkinNameSwitchesAtItsFirstLetter_data()
-{
-    QTest::addColumn<QString>("letter");
-    QTest::newRow("upper case") << "М";
-    QTest::newRow("lower case") << "м";
-}
-
-void DropDownBoxesTest::typingTheSkinNameSwitchesAtItsFirstLetter()
-{
-    QFETCH(QString, letter);
-    FakeGame game;
-    QVERIFY(showActive(game));
-    QComboBox *skins = game.form.ComboBox1;
-    QVERIFY(skins->hasFocus());
-
-    // The test runs where no skin folders are: the cars' first picture is asked for, and the
-    // one error box names it, at the first letter.
-    typeText(skins, letter);
-    QCOMPARE(skins->currentText(), CarsSkin);
-    QCOMPARE(skins->lineEdit()->selectedText(), QStringLiteral("ашинки"));
-    QCOMPARE(game.dialogs.errors.size(), 1);
-    QVERIFY(game.dialogs.errors.first().contains(QStringLiteral("skins/cars/1.gif")));
-    QCOMPARE(game.form.Panel2->x(), 72); // refused: the field is as it was
-
-    typeOver(skins->lineEdit(), QStringLiteral("С"));
-    QCOMPARE(skins->currentText(), StandardSkin);
-    QCOMPARE(game.dialogs.errors.size(), 2);
-    QVERIFY(game.dialogs.errors.last().contains(QStringLiteral("skins/Default/1.gif")));
 }
 
 void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()

@@ -16,6 +16,7 @@ using namespace tarvenna;
 using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
+using tarvenna::playerinput::typeText;
 using tarvenna::texts::CarsSkin;
 using tarvenna::texts::StandardSkin;
 
@@ -60,6 +61,8 @@ private slots:
     void eachSkinSetsItsRowOfTheTable();
     void standardAfterCarsSetsEveryTopToTwo();
     void partlyTypedNameChangesNothing();
+    void theFirstLetterOfANameSwitchesTheSkin_data();
+    void theFirstLetterOfANameSwitchesTheSkin();
     void switchDuringARaceChangesOnlyTheLook();
     void finishedRunnerShowsFrameZeroOfItsNewPictureStill();
     void failedSwitchLeavesTheFieldAsItWas_data();
@@ -163,6 +166,35 @@ void SkinsTest::partlyTypedNameChangesNothing()
     QCOMPARE(lookOf(game.form).startLine, 100); // "Машинки" switched on the way...
     QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Машинкиx")); // ...then no more
     QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void SkinsTest::theFirstLetterOfANameSwitchesTheSkin_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::newRow("upper case") << CarsSkin.left(1);
+    QTest::newRow("lower case") << CarsSkin.left(1).toLower();
+}
+
+// The letter completes to the name, and the skin switches at that keystroke, not at the last
+// letter of the name.
+void SkinsTest::theFirstLetterOfANameSwitchesTheSkin()
+{
+    QFETCH(QString, letter);
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    QComboBox *skins = game.form.ComboBox1;
+    QTRY_VERIFY(skins->hasFocus());
+
+    typeText(skins, letter); // over the selector's text, selected as the window opens
+    QCOMPARE(skins->currentText(), CarsSkin);
+    QCOMPARE(skins->lineEdit()->selectedText(), CarsSkin.mid(1));
+    QCOMPARE(game.form.Panel2->x(), 100);
+
+    typeOver(skins->lineEdit(), StandardSkin.left(1));
+    QCOMPARE(skins->currentText(), StandardSkin);
+    QCOMPARE(game.form.Panel2->x(), 72);
+    QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join('\n')));
 }
 
 void SkinsTest::switchDuringARaceChangesOnlyTheLook()
