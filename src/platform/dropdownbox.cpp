@@ -86,21 +86,25 @@ void DropDownBox::tellOfPick()
 
 void DropDownBox::tellOfEdit()
 {
-    showMatchedItemAsWritten();
+    followTypedText();
     tellOfChange();
 }
 
-// Completion ignores letter case but keeps the letters as typed ("м" becomes "машинки"); the
-// box shows the item itself, whose text the game compares exactly, with the same part selected.
-void DropDownBox::showMatchedItemAsWritten()
+// Qt's completion fills in the rest of an item but keeps the letters as typed ("м" becomes
+// "машинки") and leaves the box's current item where it was. The box shows the item as written,
+// which the game compares exactly, and makes it the current one, so that Up and Down move on from
+// what the player sees; a text that is no item leaves no item current.
+void DropDownBox::followTypedText()
 {
     const int item = findText(edit_->text(), Qt::MatchFixedString);
-    if (item < 0 || itemText(item) == edit_->text())
+    const QString text = item >= 0 ? itemText(item) : edit_->text();
+    if (item == currentIndex() && text == edit_->text())
         return;
     const int selectionStart = edit_->selectionStart();
     const int selectionLength = int(edit_->selectedText().size());
     const int cursor = edit_->cursorPosition();
-    edit_->setText(itemText(item));
+    setCurrentIndex(item);
+    edit_->setText(text); // no item current empties the field
     if (selectionLength > 0)
         edit_->setSelection(selectionStart, selectionLength);
     else

@@ -32,7 +32,7 @@ signals:
 private:
     void tellOfPick();
     void tellOfEdit();
-    void showMatchedItemAsWritten();
+    void followTypedText();
     void tellOfChange();
 
     PlayerEdit *edit_;
