@@ -186,10 +186,10 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
         << "cbox2" << QStringList{"key:Down"} << QStringList{"50"};
     QTest::newRow("Down and Up pick the skins")
         << skins << QStringList{"key:Down", "key:Up"} << QStringList{cars, standard};
-    QTest::newRow("Up after a letter") << skins << QStringList{"type:м", "key:Up"}
-                                       << QStringList{cars, standard};
-    QTest::newRow("Up after a digit") << "cbox2" << QStringList{"type:2", "key:Up"}
-                                      << QStringList{"200", "100"};
+    QTest::newRow("Up after a letter")
+        << skins << QStringList{"type:м", "key:Up"} << QStringList{cars, standard};
+    QTest::newRow("Up after a digit")
+        << "cbox2" << QStringList{"type:2", "key:Up"} << QStringList{"200", "100"};
     QTest::newRow("Down after a stake that is no item")
         << "cbox2" << QStringList{"type:27", "key:Down"} << QStringList{"200", "27", "50"};
     QTest::newRow("a pick from the list") << "cbox2" << QStringList{"pick:2"} << QStringList{"200"};
