@@ -192,6 +192,9 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
         << "cbox2" << QStringList{"type:2", "key:Up"} << QStringList{"200", "100"};
     QTest::newRow("Down after a stake that is no item")
         << "cbox2" << QStringList{"type:27", "key:Down"} << QStringList{"200", "27", "50"};
+    QTest::newRow("Down after the game took the stake back")
+        << "cbox2" << QStringList{"key:Down", "key:Down", "set-text:" + NoStake, "key:Down"}
+        << QStringList{"50", "100", "50"};
     QTest::newRow("a pick from the list") << "cbox2" << QStringList{"pick:2"} << QStringList{"200"};
     QTest::newRow("a pick of the item on show")
         << skins << QStringList{"pick:0"} << QStringList{standard};

@@ -60,6 +60,11 @@ DropDownBox::DropDownBox(QWidget *parent)
 {
     setLineEdit(edit_);
     connect(this, &QComboBox::activated, this, &DropDownBox::tellOfPick);
+    // A text the game sets; the player's are followed once their event is handled in full.
+    connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (!edit_->handlingEvent())
+            followText();
+    });
 }
 
 void DropDownBox::setClickSelectsText(const QString &text)
@@ -86,15 +91,15 @@ void DropDownBox::tellOfPick()
 
 void DropDownBox::tellOfEdit()
 {
-    followTypedText();
+    followText();
     tellOfChange();
 }
 
-// Qt's completion fills in the rest of an item but keeps the letters as typed ("м" becomes
-// "машинки") and leaves the box's current item where it was. The box shows the item as written,
-// which the game compares exactly, and makes it the current one, so that Up and Down move on from
-// what the player sees; a text that is no item leaves no item current.
-void DropDownBox::followTypedText()
+// Qt's box keeps its current item when the text changes, and its completion fills in the rest of
+// an item but keeps the letters as typed ("м" becomes "машинки"). The box shows the item as
+// written, which the game compares exactly, and makes it the current one, so that Up and Down move
+// on from what the player sees; a text that is no item leaves no item current.
+void DropDownBox::followText()
 {
     const int item = findText(edit_->text(), Qt::MatchFixedString);
     const QString text = item >= 0 ? itemText(item) : edit_->text();

@@ -32,7 +32,7 @@ signals:
 private:
     void tellOfPick();
     void tellOfEdit();
-    void followTypedText();
+    void followText();
     void tellOfChange();
 
     PlayerEdit *edit_;
