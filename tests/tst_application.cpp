@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -35,8 +36,8 @@ private slots:
     void theErrorBoxShowsAStopIconAndOk();
     void theMessageBoxClosesOnOkEnterOrEsc_data();
     void theMessageBoxClosesOnOkEnterOrEsc();
-    void aLineIsBrokenBetweenWordsOrInsideAWordTooLong_data();
-    void aLineIsBrokenBetweenWordsOrInsideAWordTooLong();
+    void onlyAWordTooLongForALineIsBroken_data();
+    void onlyAWordTooLongForALineIsBroken();
     void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data();
     void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth();
 
@@ -256,23 +257,22 @@ void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc()
         [&] { dialogs.showMessage(text); });
 }
 
-void ApplicationTest::aLineIsBrokenBetweenWordsOrInsideAWordTooLong_data()
+void ApplicationTest::onlyAWordTooLongForALineIsBroken_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lineStarts");
     const QString ten = QStringLiteral("0123456789");
     QTest::newRow("a text that fits") << "Stream read error." << QStringList{"Stream"};
-    // Eleven words of ten digits and a space fit 120 digits, twelve do not.
-    QTest::newRow("words") << (ten + u' ').repeated(30).trimmed() << QStringList{ten, ten, ten};
+    QTest::newRow("words, none too long")
+        << (ten + u' ').repeated(30).trimmed() << QStringList{ten};
     QTest::newRow("one long word") << ten.repeated(30) << QStringList{ten, ten, ten};
-    // The short word keeps a line to itself; the long one fills its lines to the last digit.
-    QTest::newRow("a long word after a short one")
-        << "A '" + ten.repeated(30) + "' is bad" << QStringList{"A ", "'0", "90", "90"};
+    QTest::newRow("a long word between short ones")
+        << "A '" + ten.repeated(30) + "' is bad" << QStringList{"A '0", "90", "90"};
     QTest::newRow("its own line breaks stay") << "first\nsecond" << QStringList{"first", "second"};
     QTest::newRow("empty") << "" << QStringList{""};
 }
 
-void ApplicationTest::aLineIsBrokenBetweenWordsOrInsideAWordTooLong()
+void ApplicationTest::onlyAWordTooLongForALineIsBroken()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lineStarts);
@@ -281,14 +281,14 @@ void ApplicationTest::aLineIsBrokenBetweenWordsOrInsideAWordTooLong()
     // As wide as 120 digits: three lines of them for 300.
     const int width = metrics.horizontalAdvance(QString(120, u'0'));
 
-    const QString wrapped = wrappedToWidth(text, font, width);
-    const QStringList shown = wrapped.split(u'\n');
-    QCOMPARE(shown.size(), lineStarts.size());
-    for (int line = 0; line < shown.size(); ++line)
-        QVERIFY2(shown[line].startsWith(lineStarts[line]), qPrintable(shown[line]));
-    for (const QString &line : shown)
-        QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= width, qPrintable(line));
-    QCOMPARE(shown.join(QString()), QString(text).remove(u'\n')); // nothing lost, nothing added
+    const QString broken = withLongWordsBroken(text, font, width);
+    const QStringList lines = broken.split(u'\n');
+    QCOMPARE(lines.size(), lineStarts.size());
+    for (int line = 0; line < lines.size(); ++line)
+        QVERIFY2(lines[line].startsWith(lineStarts[line]), qPrintable(lines[line]));
+    for (const QString &word : broken.split(QRegularExpression(QStringLiteral("\\s+"))))
+        QVERIFY2(metrics.horizontalAdvance(word) <= width, qPrintable(word));
+    QCOMPARE(QString(broken).remove(u'\n'), QString(text).remove(u'\n')); // only breaks added
 }
 
 void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data()
@@ -296,16 +296,21 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("broken"); // whether line breaks had to be added
     const QString stake = QString(300, u'9');
-    QTest::newRow("a stake of 300 digits") << true << "'" + stake + "' is not a valid integer value"
-                                           << "'" + stake + "' is not a valid integer value.";
+    QTest::newRow("a stake of 300 digits")
+        << true << "'" + stake + "' is not a valid integer value"
+        << "'" + stake + "' is not a valid integer value." << true;
     const QString path = QStringLiteral("skins/").repeated(60) + "1.gif";
     QTest::newRow("a long path") << true << "Cannot open file \"" + path + "\". Permission denied"
-                                 << "Cannot open file \"" + path + "\". Permission denied.";
-    QTest::newRow("a long message") << false << QString(400, u'ж') << QString(400, u'ж');
+                                 << "Cannot open file \"" + path + "\". Permission denied." << true;
+    QTest::newRow("a long message") << false << QString(400, u'ж') << QString(400, u'ж') << true;
+    const QString fits = "Cannot open file \"/home/player/games/tarvenna/skins/cars/1.gif\". "
+                         "No such file or directory";
+    QTest::newRow("words that fit, each on its own") << true << fits << fits + "." << false;
     QTest::newRow("markup shown as written")
         << true << "'<b>" + stake + "</b>' is not a valid integer value"
-        << "'<b>" + stake + "</b>' is not a valid integer value.";
+        << "'<b>" + stake + "</b>' is not a valid integer value." << true;
 }
 
 void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth()
@@ -313,6 +318,7 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
     QFETCH(bool, error);
     QFETCH(QString, text);
     QFETCH(QString, shown);
+    QFETCH(bool, broken);
     ModalDialogs dialogs;
     whileBoxIsOpen(
         [&](QMessageBox *box) {
@@ -321,13 +327,14 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
             QVERIFY(label);
             QCOMPARE(label->textFormat(), Qt::PlainText);
             QCOMPARE(QString(label->text()).remove(u'\n'), shown);
+            if (!broken) // what a screen reader reads stays as written
+                QCOMPARE(label->text(), shown);
             QVERIFY(label->width() <= screen.width() / 2);
             QVERIFY(screen.contains(box->frameGeometry()));
-            // Every line fits across the label, and the label is tall enough for all of them.
+            // Every word fits across the label, and the label is tall enough for all the lines.
             const int room = label->contentsRect().width();
-            for (const QString &line : label->text().split(u'\n'))
-                QVERIFY2(label->fontMetrics().horizontalAdvance(line.trimmed()) <= room,
-                         qPrintable(line));
+            for (const QString &word : label->text().split(QRegularExpression("\\s+")))
+                QVERIFY2(label->fontMetrics().horizontalAdvance(word) <= room, qPrintable(word));
             QVERIFY(label->height() >= label->heightForWidth(label->width()));
         },
         [&] { error ? dialogs.showError(text) : dialogs.showMessage(text); });

@@ -1,8 +1,10 @@
 #include "dialogs.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextLayout>
@@ -12,18 +14,41 @@ namespace tarvenna {
 
 namespace {
 
-int widestLine(const QString &text, const QFontMetrics &metrics)
+// Runs of characters with no blank between them, which the box never breaks itself.
+const QRegularExpression &unbrokenRuns()
+{
+    static const QRegularExpression runs(QStringLiteral("\\S+"));
+    return runs;
+}
+
+int widestRun(const QString &text, const QFontMetrics &metrics)
 {
     int widest = 0;
-    for (const QString &line : text.split(u'\n'))
-        widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+    for (const QRegularExpressionMatch &run : unbrokenRuns().globalMatch(text))
+        widest = std::max(widest, metrics.horizontalAdvance(run.captured()));
     return widest;
 }
 
+QString brokenAnywhere(const QString &run, const QFont &font, int width)
+{
+    QTextLayout layout(run, font);
+    QTextOption anywhere;
+    anywhere.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(anywhere);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << run.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines.join(u'\n');
+}
+
 // The game's boxes stand in the middle of the screen, wherever the window was dragged to. Their
-// text wraps at half the screen's width, also inside a word too long for a line, such as a long
-// path or a stake of many digits: Qt's box wraps only between words and would grow as wide as the
-// screen, cutting the rest off.
+// text wraps at about half the screen's width, also inside a word too long for a line, such as a
+// stake of many digits: Qt's box wraps only between words and would grow as wide as the screen,
+// cutting the rest off.
 class ScreenCentredBox : public QMessageBox {
 public:
     ScreenCentredBox(Icon icon, const QString &text, QWidget *parent)
@@ -31,7 +56,7 @@ public:
           text_(text)
     {
         setTextFormat(Qt::PlainText); // shown as written, even where it looks like markup
-        setText(wrappedToWidth(text_, font(), screen()->availableGeometry().width() / 2));
+        setText(withLongWordsBroken(text_, font(), screen()->availableGeometry().width() / 2));
         setDefaultButton(Ok);
         setEscapeButton(Ok);
     }
@@ -48,16 +73,16 @@ protected:
     }
 
 private:
-    // Qt caps a box's width on some screens below half their width; the lines then wrap again
-    // to the width the text was given.
+    // Qt caps a box's width on some screens below half their width; the long words are then
+    // broken again to the width the text was given.
     void keepTextWithinLabel()
     {
         const auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         if (!label)
             return;
         const int room = label->contentsRect().width();
-        if (widestLine(text(), label->fontMetrics()) > room)
-            setText(wrappedToWidth(text_, label->font(), room));
+        if (widestRun(text(), label->fontMetrics()) > room)
+            setText(withLongWordsBroken(text_, label->font(), room));
     }
 
     QString text_;
@@ -65,22 +90,19 @@ private:
 
 } // namespace
 
-QString wrappedToWidth(const QString &text, const QFont &font, int width)
+QString withLongWordsBroken(const QString &text, const QFont &font, int width)
 {
-    QTextOption wrapping;
-    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QStringList lines;
-    for (const QString &paragraph : text.split(u'\n')) {
-        QTextLayout layout(paragraph, font);
-        layout.setTextOption(wrapping);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            lines << paragraph.mid(line.textStart(), line.textLength());
-        }
-        layout.endLayout();
+    const QFontMetrics metrics(font);
+    QString broken;
+    qsizetype end = 0;
+    for (const QRegularExpressionMatch &run : unbrokenRuns().globalMatch(text)) {
+        broken += text.mid(end, run.capturedStart() - end);
+        const QString word = run.captured();
+        broken += metrics.horizontalAdvance(word) > width ? brokenAnywhere(word, font, width)
+                                                          : word;
+        end = run.capturedEnd();
     }
-    return lines.join(u'\n');
+    return broken + text.mid(end);
 }
 
 QString errorBoxText(const QString &message)

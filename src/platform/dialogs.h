@@ -11,9 +11,9 @@ class QWidget;
 
 namespace tarvenna {
 
-// Breaks the text into lines no wider than the width: between words where it can, anywhere
-// inside a word too long for a line. Only line breaks are added.
-QString wrappedToWidth(const QString &text, const QFont &font, int width);
+// Breaks each word wider than the width into lines no wider than it, so that wrapping between
+// words, as the boxes do, shows every character. Only line breaks are added.
+QString withLongWordsBroken(const QString &text, const QFont &font, int width);
 
 // The error box appends a period unless the message already ends in a period or in a character
 // that sorts below it (a space, '!', '\'', ')', ',', '-' and the like).

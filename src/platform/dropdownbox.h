@@ -12,6 +12,8 @@ class PlayerEdit;
 // once the box has completed the typed text, so a handler reads the completed item. Nothing else
 // raises it: not Enter, Tab or the focus leaving (on which Qt's box re-announces its item), not
 // the box hidden or shown, not the game setting the text, not a modal box taking the focus.
+// Whoever sets the text, the box's current item is the item it shows, if any, so that Up and Down
+// move on from there.
 //
 // A hidden box is closed to the player: its list shuts, and until it is shown again it takes no
 // focus, no key, no paste and no pick, so its text stays exactly as it was when it was hidden.
