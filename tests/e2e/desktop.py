@@ -60,6 +60,10 @@ class VirtualScreen:
         check(number, "Xvfb did not start")
         self.display = ":" + number
         os.environ["DISPLAY"] = self.display
+        # Russian letters on the keyboard's second group: xdotool then types them with keys the
+        # map already has. Otherwise it remaps a spare key for each letter and puts it back at
+        # once, and a program that reads the new map late sees a key with no letter.
+        run("setxkbmap", "-layout", "us,ru")
 
     def close(self):
         self.process.terminate()

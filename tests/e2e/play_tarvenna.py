@@ -640,7 +640,7 @@ def missing_cars_typed(game):
     """Without skins/cars, "Машинки" typed letter by letter shows one error box: the first
     letter completes to the name, and the box that opens then takes the other letters."""
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
-    check_cars_refused(game, lambda: type_letters(game, CARS))
+    check_cars_refused(game, lambda: game.program.type(CARS))
 
 
 def check_cars_refused(game, choose_cars):
@@ -671,13 +671,6 @@ def check_cars_refused(game, choose_cars):
         check(tops_after[lane - 1] <= tops_before[lane - 1] + 12,
               f"lane {lane}'s runner moved down from row {tops_before[lane - 1]} "
               f"to {tops_after[lane - 1]}")
-
-
-def type_letters(game, text):
-    """Types letter by letter: xdotool maps each Cyrillic letter to a spare key first, and the
-    game may read several letters typed in one go with the mapping of the last."""
-    for letter in text:
-        game.program.type(letter)
 
 
 def typed_skin(game):
