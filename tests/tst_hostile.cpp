@@ -5,6 +5,7 @@
 #include "playerinput.h"
 #include "residentmemory.h"
 #include "support/gamesupport.h"
+#include "support/skinfolder.h"
 #include "wavbuilder.h"
 
 #include <QApplication>
@@ -267,22 +268,13 @@ bool plant(Hostile hostile, const QString &path)
     return false;
 }
 
-// A folder of its own: the standard runners, as cars the same runners in reverse lane order,
-// and three short cues.
+// A folder of its own: both skins, and three short cues.
 bool makeGameFolder(const QString &root)
 {
-    QDir dir(root);
-    if (!dir.mkpath("skins/Default") || !dir.mkpath("skins/cars") || !dir.mkpath("sound"))
+    if (!SkinFolder::fill(root) || !QDir(root).mkpath("sound"))
         return false;
-    for (int lane = 1; lane <= 6; ++lane) {
-        const QString name = QString::number(lane) + ".gif";
-        QFile::remove(dir.filePath("skins/Default/" + name));
-        if (!QFile::copy(":/runners/" + name, dir.filePath("skins/Default/" + name)) ||
-            !write(dir.filePath("skins/cars/" + name), carPicture(lane)))
-            return false;
-    }
     for (const QString &cue : {StakeCue, StartCue, FirstFinisherCue}) {
-        if (!write(dir.filePath(cue), shortCue()))
+        if (!write(QDir(root).filePath(cue), shortCue()))
             return false;
     }
     return true;
@@ -296,9 +288,9 @@ void runTicks(HostileGame &game, int ticks)
     }
 }
 
-void stakeInLane1(HostileGame &game, const QString &stake)
+void stake(HostileGame &game, int lane, const QString &stake)
 {
-    typeOver(stakeBox(game.form, 1)->lineEdit(), stake);
+    typeOver(stakeBox(game.form, lane)->lineEdit(), stake);
 }
 
 void pressStart(HostileGame &game)
@@ -316,14 +308,14 @@ void runUntilTheFirstFinisher(HostileGame &game)
 void makeTheGameRead(HostileGame &game, const QString &path)
 {
     if (path == StakeCue) {
-        stakeInLane1(game, "5");
+        stake(game, 1, "5");
         return;
     }
     if (path.endsWith(".gif")) {
         QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
         return;
     }
-    stakeInLane1(game, "50");
+    stake(game, 1, "50");
     const int alertsForTheStake = game.alerts;
     game.alerts = 0;
     pressStart(game);
@@ -339,26 +331,33 @@ qint64 payout(const QString &place, qint64 stake)
     return (place == "1" ? 3 : place == "2" ? 2 : place == "3" ? 1 : -1) * stake;
 }
 
-// Finishes any race on, then plays one with 100 on lane 1 and checks its places and credits.
+// Finishes any race on, then plays one with 100 more on lane 3, the fastest, and checks its
+// places and what each stake on show at START pays; the credits grow, so races can follow one
+// another without end.
 void playANormalRace(HostileGame &game)
 {
     TForm1 &form = game.form;
     runTicks(game, 1000);
     if (form.start->text() == texts::BetsCaption)
         pressStart(game);
-    stakeInLane1(game, "100");
+    stake(game, 3, "100");
+    QList<qint64> stakes;
+    for (int lane = 1; lane <= 6; ++lane)
+        stakes << stakeBox(form, lane)->currentText().toLongLong(); // "no stake" reads 0
     const qint64 creditsBefore = form.Label1->text().toLongLong();
     pressStart(game);
     QVERIFY(form.Timer1->isActive());
     runTicks(game, 1000);
     QVERIFY2(!form.Timer1->isActive(), "the race never ended");
     QStringList places;
-    for (int lane = 1; lane <= 6; ++lane)
+    qint64 winnings = 0;
+    for (int lane = 1; lane <= 6; ++lane) {
         places << place(form, lane);
-    const QString lane1 = places.first();
+        winnings += payout(places.last(), stakes[lane - 1]);
+    }
     places.sort();
     QCOMPARE(places, (QStringList{"1", "2", "3", "4", "5", "6"}));
-    QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + payout(lane1, 100));
+    QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + winnings);
 }
 
 qint64 peakGrowthKiB(qint64 residentBefore)
@@ -529,6 +528,8 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
         QVERIFY(peakGrowthKiB(residentBefore) < MemoryCapKiB);
     QCOMPARE(edit->text(), QString(MaxBoxText, character));
     QCOMPARE(game.dialogs.errors, QStringList());
+    if (box.startsWith(u"cbox"))
+        typeOver(edit, "50"); // a stake START takes
     playANormalRace(game);
 }
 
