@@ -156,12 +156,6 @@ QByteArray shortCue()
     return wavFile({}, QByteArray(4410 * 4, '\x10')); // 100 ms of 44.1 kHz stereo
 }
 
-QByteArray carPicture(int lane)
-{
-    QFile file(":/runners/" + QString::number(7 - lane) + ".gif");
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Three frames of 4096 × 4096 in a few kilobytes.
 QByteArray hugePicture()
 {
@@ -244,8 +238,7 @@ bool plant(Hostile hostile, const QString &path)
     case Hostile::LinkLoop:
         return QFile::link(absolute, path);
     case Hostile::Unreadable:
-        return write(path, path.endsWith(".wav") ? shortCue() : carPicture(3)) &&
-               QFile::setPermissions(path, {});
+        return write(path, shortCue()) && QFile::setPermissions(path, {}); // never read
     case Hostile::WavAt1Hz: // 5000 samples, asking to be hours long at the device's rate
         return write(path, wavFile({1, 1, 16}, QByteArray(10000, '\x20')));
     case Hostile::WavOf255Channels:
