@@ -1,9 +1,11 @@
 #include "platform/cueplayer.h"
+#include "wavbuilder.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -39,17 +41,7 @@ void writeSquareWave(const QString &path, qint16 level, int milliseconds)
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    QDataStream wav(&file);
-    wav.setByteOrder(QDataStream::LittleEndian);
-    const quint16 bytesPerFrame = kChannels * sizeof(qint16);
-    wav.writeRawData("RIFF", 4);
-    wav << quint32(36 + samples.size());
-    wav.writeRawData("WAVEfmt ", 8);
-    wav << quint32(16) << quint16(1) << quint16(kChannels) << quint32(kRate)
-        << quint32(kRate * bytesPerFrame) << bytesPerFrame << quint16(16);
-    wav.writeRawData("data", 4);
-    wav << quint32(samples.size());
-    wav.writeRawData(samples.constData(), int(samples.size()));
+    file.write(wavbuilder::wavFile({kRate, kChannels, 16}, samples));
 }
 
 qsizetype sampleCount(int milliseconds)
@@ -72,6 +64,7 @@ private slots:
     void init();
     void aCueReachesTheDeviceAsPlayed();
     void theNextCueCutsOffTheOnePlaying();
+    void anHourLongCueIsCutShortAndPlays();
     void anUnplayableCuePlaysNothing_data();
     void anUnplayableCuePlaysNothing();
     void withoutAnAudioDeviceCuesPlayNothing_data();
@@ -136,6 +129,29 @@ void CuePlayerTest::theNextCueCutsOffTheOnePlaying()
     const QList<qint16> afterShortCueStarts = output.mid(output.indexOf(kQuiet));
     QCOMPARE(countAtLevel(afterShortCueStarts, kLoud), 0);
     QVERIFY(countAtLevel(output, kLoud) < sampleCount(longCueMs));
+}
+
+// An hour at 1 kHz fits the cue file limit; only its first 20 s are converted, so it starts at
+// once instead of after converting an hour into hundreds of megabytes.
+void CuePlayerTest::anHourLongCueIsCutShortAndPlays()
+{
+    constexpr int rate = 1000;
+    QByteArray second(rate, '\x80');
+    for (int sample = 0; sample < rate; ++sample)
+        second[sample] = char((sample / 5) % 2 == 0 ? 0xC0 : 0x40); // a square wave of +/-64
+    QFile file(path("hour.wav"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(wavbuilder::wavFile({rate, 1, 8}, second.repeated(3600)));
+    file.close();
+    SdlCuePlayer player;
+
+    player.play(path("hour.wav"));
+    const auto loud = [this] {
+        const QList<qint16> output = deviceOutput();
+        return std::any_of(output.begin(), output.end(),
+                           [](qint16 sample) { return qAbs(sample) > kQuiet; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(loud(), kPatienceMs);
 }
 
 void CuePlayerTest::anUnplayableCuePlaysNothing_data()

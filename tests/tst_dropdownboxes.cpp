@@ -3,6 +3,7 @@
 #include "platform/dropdownbox.h"
 #include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/skinfolder.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -143,6 +144,7 @@ bool showActive(FakeGame &game)
 class DropDownBoxesTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_data();
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse();
     void theKeyboardFocusSelectsTheWholeText();
@@ -154,7 +156,16 @@ private slots:
     void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart_data();
     void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart();
     void aClickOnStartDuringF5sAnimatedClickStartsOneRace();
+
+private:
+    // The skin box switches skins for real, so the selector keeps what it was given.
+    support::SkinFolder skins_;
 };
+
+void DropDownBoxesTest::initTestCase()
+{
+    QVERIFY(skins_.isValid());
+}
 
 void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_data()
 {

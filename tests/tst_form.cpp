@@ -2,6 +2,7 @@
 #include "game/texts.h"
 #include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/skinfolder.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -35,6 +36,7 @@ void pressStart(FakeGame &game)
 class FormTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void windowIsFixedAndTitled();
     void controlsStandWhereDescribed_data();
     void controlsStandWhereDescribed();
@@ -71,7 +73,16 @@ private slots:
     void creditsPast32BitsCarryIntoTheNextRace();
     void stepsComeFromTheStepSourceAlone();
     void failingSettlementDropsTheRestOfThatTickOnly();
+
+private:
+    // The skin box switches skins for real, so the selector keeps what it was given.
+    support::SkinFolder skins_;
 };
+
+void FormTest::initTestCase()
+{
+    QVERIFY(skins_.isValid());
+}
 
 void FormTest::windowIsFixedAndTitled()
 {

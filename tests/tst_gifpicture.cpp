@@ -85,6 +85,26 @@ GifBuilder greenScreen(int width = 3, int height = 1)
 // A frame with no pixels: it shows the canvas as the previous frame's disposal left it.
 const Image kEmptyFrame{QRect(0, 0, 0, 0), {}};
 
+QByteArray framesOfOnePixel(int count)
+{
+    const QByteArray frame = GifBuilder().image(solidImage(QRect(0, 0, 1, 1), red)).bytes().mid(6);
+    return GifBuilder().screen(1, 1, kColours).raw(frame.repeated(count)).trailer().bytes();
+}
+
+// A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed, 1 MB
+// decoded and 4 MB for each square of the pixel ratio it is drawn at.
+QString writeMillionPixelPicture(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(GifBuilder()
+                       .screen(1000, 1000, kColours)
+                       .image(solidImage(QRect(0, 0, 1000, 1000), red))
+                       .trailer()
+                       .bytes());
+    return path;
+}
+
 } // namespace
 
 class TestGifPicture : public QObject {
@@ -127,6 +147,8 @@ private slots:
     void loadOfAnEmptyFileIsAStreamReadError();
     void loadNamesTheFullPathOfAFileItCannotOpen_data();
     void loadNamesTheFullPathOfAFileItCannotOpen();
+    void aSharedBudgetRefusesThePictureThatPassesIt_data();
+    void aSharedBudgetRefusesThePictureThatPassesIt();
 
 private:
     QTemporaryDir folder_;
@@ -434,6 +456,7 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
         fourLargeFrames.image(kEmptyFrame);
     QTest::newRow("frames above 256 MiB")
         << fourLargeFrames.bytes() << "Picture too large: its frames need more than 256 MiB";
+    QTest::newRow("1001 frames") << framesOfOnePixel(1001) << "Picture has more than 1000 frames";
 }
 
 void TestGifPicture::unreadablePicturesGiveTheirError()
@@ -455,6 +478,7 @@ void TestGifPicture::picturesAtTheLimitsLoad_data()
     QTest::newRow("frame 4096 wide")
         << GifBuilder().screen(1, 1, kColours).image(solidImage(QRect(0, 0, 4096, 1), red)).bytes()
         << 1;
+    QTest::newRow("1000 frames") << framesOfOnePixel(1000) << 1000;
 }
 
 void TestGifPicture::picturesAtTheLimitsLoad()
@@ -538,6 +562,36 @@ void TestGifPicture::loadNamesTheFullPathOfAFileItCannotOpen()
     const QString reason = message.mid(start.size());
     QVERIFY2(!reason.isEmpty(), qPrintable(message));
     QVERIFY2(!reason.endsWith(u'.') && !reason.back().isSpace(), qPrintable(message));
+}
+
+void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt_data()
+{
+    QTest::addColumn<qreal>("pixelRatio");
+    QTest::addColumn<int>("picturesLoaded");
+    // 10 MiB: room for one such picture drawn at 1:1, not for two, nor for one drawn at 2:1.
+    QTest::newRow("drawn at 1:1") << 1.0 << 1;
+    QTest::newRow("drawn at 2:1") << 2.0 << 0;
+}
+
+void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
+{
+    QFETCH(qreal, pixelRatio);
+    QFETCH(int, picturesLoaded);
+    PictureBudget budget(qint64(10) << 20, pixelRatio);
+    const QStringList paths{writeMillionPixelPicture("first.gif"),
+                            writeMillionPixelPicture("second.gif")};
+    int loaded = 0;
+    const QString error = errorFrom([&] {
+        for (const QString &path : paths) {
+            GifPicture::load(path, &budget);
+            ++loaded;
+        }
+    });
+    QCOMPARE(loaded, picturesLoaded);
+    const QString fullPath = QDir::toNativeSeparators(
+        QDir::current().absoluteFilePath(paths[loaded]));
+    QCOMPARE(error, QStringLiteral("Pictures too large together: \"%1\" takes them past 10 MiB")
+                        .arg(fullPath));
 }
 
 QTEST_GUILESS_MAIN(TestGifPicture)

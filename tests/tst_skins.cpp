@@ -1,6 +1,7 @@
 #include "game/texts.h"
 #include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/skinfolder.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -79,16 +80,7 @@ void SkinsTest::init()
 {
     previousDir_ = QDir::currentPath();
     QVERIFY(workDir_.isValid());
-    QDir dir(workDir_.path());
-    QVERIFY(dir.mkpath("skins/Default") && dir.mkpath("skins/cars"));
-    for (int lane = 1; lane <= 6; ++lane) {
-        const QString name = QString::number(lane) + ".gif";
-        QFile::remove(dir.filePath("skins/Default/" + name));
-        QFile::remove(dir.filePath("skins/cars/" + name));
-        QVERIFY(QFile::copy(":/runners/" + name, dir.filePath("skins/Default/" + name)));
-        QVERIFY(QFile::copy(":/runners/" + QString::number(7 - lane) + ".gif",
-                            dir.filePath("skins/cars/" + name)));
-    }
+    QVERIFY(SkinFolder::fill(workDir_.path()));
     QDir::setCurrent(workDir_.path());
 }
 

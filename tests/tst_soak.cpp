@@ -1,9 +1,9 @@
 #include "game/texts.h"
 #include "playerinput.h"
+#include "residentmemory.h"
 #include "support/gamesupport.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QRandomGenerator>
 #include <QTest>
@@ -13,34 +13,11 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
+using residentmemory::residentKiB;
 using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeOver;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool UnderAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool UnderAddressSanitizer = true;
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-#else
-constexpr bool UnderAddressSanitizer = false;
-#endif
-
-// Resident memory in KiB where the system tells it (Linux), else 0.
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
 
 // What a place pays, written out again here so the test does not lean on the game's own rule.
 qint64 expectedPayout(const QString &place, qint64 stake)
@@ -109,9 +86,8 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
     }
     qInfo("%d games for %d races", gamesPlayed, Races);
 
-    // The sanitizer keeps freed memory in quarantine, so resident size says nothing there.
     const qint64 memoryAtEnd = residentKiB();
-    if (!UnderAddressSanitizer && memoryAtRace20 > 0)
+    if (residentmemory::measurable() && memoryAtRace20 > 0)
         QVERIFY2(memoryAtEnd - memoryAtRace20 < 2048,
                  qPrintable(QStringLiteral("grew by %1 KiB").arg(memoryAtEnd - memoryAtRace20)));
 }

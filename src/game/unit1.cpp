@@ -39,6 +39,12 @@ constexpr int WindowHeight = 434;
 // A runner moves while its Left is below this and has finished once it is beyond it, wherever
 // the finish line is drawn.
 constexpr int FinishLeft = 625;
+// Far above any stake or skin name, and low enough that each keystroke's completion and layout
+// stay quick however much is typed or pasted.
+constexpr int MaxBoxText = 500;
+// What a skin's six pictures may cost together, drawn copies included. The real skins need under
+// 2 MiB; six runners of 100 × 100 pixels and 100 frames each still fit four times over.
+constexpr qint64 SkinBudgetBytes = qint64(256) << 20;
 
 // Each run draws its steps from one generator seeded once from the system's entropy, so the six
 // lanes' steps are independent of each other and of the clock.
@@ -81,6 +87,7 @@ DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert); // Enter never adds an item
+    box->lineEdit()->setMaxLength(MaxBoxText);
     box->setMaxVisibleItems(8);
     box->addItems(items);
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
@@ -189,7 +196,8 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       now_(services.clock ? std::move(services.clock) : monotonicMilliseconds()),
       frameClock_(nullptr, now_),
       windowPause_(frameClock_),
-      timeSeparator_(rules::timeSeparator(QLocale::system()))
+      timeSeparator_(rules::timeSeparator(QLocale::system())),
+      skinOnField_(StandardSkin)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::WindowTitle);
@@ -471,8 +479,16 @@ void TForm1::ComboBox1Change()
         return; // a partly typed name changes nothing
 
     std::array<GifPicture, LaneCount> pictures;
-    for (int lane = 1; lane <= LaneCount; ++lane)
-        pictures[lane - 1] = GifPicture::load(skinPicturePath(*skin, lane));
+    try {
+        PictureBudget budget(SkinBudgetBytes, devicePixelRatioF());
+        for (int lane = 1; lane <= LaneCount; ++lane)
+            pictures[lane - 1] = GifPicture::load(skinPicturePath(*skin, lane), &budget);
+    } catch (...) {
+        // The field keeps its skin; the selector shows it again, so the player can retry at once.
+        ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
+        ComboBox1->setEditText(skinOnField_);
+        throw;
+    }
 
     for (int lane = 1; lane <= LaneCount; ++lane) {
         auto *runner = laneControl<GifAnimator>("i", lane);
@@ -484,4 +500,5 @@ void TForm1::ComboBox1Change()
     const auto colours = skin->laneColours(palette());
     for (int lane = 1; lane <= LaneCount; ++lane)
         setColour(this->*Strips[lane - 1], colours[lane - 1]);
+    skinOnField_ = skin->name;
 }

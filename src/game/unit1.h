@@ -108,5 +108,6 @@ private:
     tarvenna::FrameClock frameClock_;
     tarvenna::WindowPause windowPause_;
     QChar timeSeparator_;
+    QString skinOnField_; // the selector's text for the skin the field shows
     std::optional<tarvenna::ComponentIndex> components_; // made once every control exists
 };

@@ -1,11 +1,15 @@
 #include "cueplayer.h"
 
+#include "regularfile.h"
+
 #include <QApplication>
 #include <QByteArray>
-#include <QFile>
+#include <QLibrary>
 #include <QTimer>
-#include <map>
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -20,6 +24,21 @@ constexpr int kRequestedFrequency = 44100;
 constexpr Uint8 kRequestedChannels = 2;
 // About 23 ms at 44.1 kHz: how much of a cut-off cue can still sound after the next one starts.
 constexpr Uint16 kDeviceBufferFrames = 1024;
+
+// Bounds on what a cue may ask of us; the game's own cues are WAVs of a few seconds and a few
+// dozen kilobytes. A cue file larger than this is refused unread. 20 s of CD-quality stereo fit;
+// SDL decodes a compressed WAV whole, to four times its size, before the cut below.
+constexpr qint64 kMaxCueFileBytes = qint64(4) << 20;
+// A cue plays for at most this long: a longer one is cut here, before it is converted, so that
+// converting it stays quick and a cue held ready for the device stays under 4 MiB at 48 kHz stereo.
+constexpr Uint32 kMaxCueSeconds = 20;
+// Rates and channel counts outside these are no cue anyone means: a file that declares them is
+// refused rather than converted into hours of samples.
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 384000;
+constexpr int kMaxChannels = 8;
+// Converted cues kept for playing again: the game has three.
+constexpr std::size_t kMaxKeptCues = 4;
 
 struct SdlFree {
     void operator()(Uint8 *samples) const { SDL_FreeWAV(samples); }
@@ -38,27 +57,37 @@ std::chrono::milliseconds playingTime(const SDL_AudioSpec &spec, qsizetype bytes
     return std::chrono::milliseconds(bytes * 1000 / bytesPerSecond);
 }
 
-// Reads the WAV through Qt, so paths in any script work the same on every system, and
-// converts its samples to the device's format. Nothing when the file is missing or no WAV.
+bool saneFormat(const SDL_AudioSpec &wav)
+{
+    return wav.freq >= kMinSampleRate && wav.freq <= kMaxSampleRate && wav.channels >= 1 &&
+           wav.channels <= kMaxChannels;
+}
+
+// The WAV's samples converted to the device's format, cut at kMaxCueSeconds. Nothing when the
+// file is missing, no regular file, too large, no WAV, or declares more data than it holds.
 std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &device)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileContents file = readRegularFile(path, kMaxCueFileBytes);
+    if (file.outcome != FileContents::Outcome::Read)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
 
     SDL_AudioSpec wav{};
     Uint8 *rawSamples = nullptr;
     Uint32 rawLength = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1, &wav,
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.constData(), int(file.bytes.size())), 1, &wav,
                         &rawSamples, &rawLength))
         return std::nullopt;
     const std::unique_ptr<Uint8, SdlFree> samples(rawSamples);
+    if (!saneFormat(wav))
+        return std::nullopt;
+    const Uint64 frameBytes = Uint64(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    const auto playedLength = Uint32(
+        std::min<Uint64>(rawLength, Uint64(kMaxCueSeconds) * Uint64(wav.freq) * frameBytes));
 
     const std::unique_ptr<SDL_AudioStream, SdlFree> stream(
         SDL_NewAudioStream(wav.format, wav.channels, wav.freq, device.format, device.channels,
                            device.freq));
-    if (!stream || SDL_AudioStreamPut(stream.get(), samples.get(), int(rawLength)) != 0 ||
+    if (!stream || SDL_AudioStreamPut(stream.get(), samples.get(), int(playedLength)) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0)
         return std::nullopt;
     QByteArray converted(SDL_AudioStreamAvailable(stream.get()), Qt::Uninitialized);
@@ -68,10 +97,28 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
     return converted;
 }
 
+// alsa-lib writes each failure of SDL's probing to the terminal, eight lines a cue on a machine
+// without a sound card. Its messages are dropped; the player says once that there is no device.
+#ifdef Q_OS_LINUX
+void ignoreAlsaError(const char *, int, const char *, int, const char *, ...) {}
+#endif
+
+void quietenAlsa()
+{
+#ifdef Q_OS_LINUX
+    using SetErrorHandler = int (*)(decltype(&ignoreAlsaError));
+    static QLibrary alsa(QStringLiteral("asound"), 2); // the library SDL loads, kept loaded
+    if (const auto setHandler = reinterpret_cast<SetErrorHandler>(
+            alsa.resolve("snd_lib_error_set_handler")))
+        setHandler(ignoreAlsaError);
+#endif
+}
+
 } // namespace
 
 struct SdlCuePlayer::Audio {
-    explicit Audio(std::chrono::milliseconds idleClose) : idleClose(idleClose)
+    Audio(std::chrono::milliseconds idleClose, std::function<void()> alert)
+        : idleClose(idleClose), alert(std::move(alert))
     {
         closeTimer.setSingleShot(true);
         closeTimer.setTimerType(Qt::VeryCoarseTimer);
@@ -80,18 +127,22 @@ struct SdlCuePlayer::Audio {
     ~Audio() { stopAudio(); }
 
     bool openDevice();
+    void tellNoDevice();
     void closeDevice();
     void stopAudio();
     void closeWhenQuiet();
     const QByteArray *cue(const QString &path);
 
     std::chrono::milliseconds idleClose;
+    std::function<void()> alert;
     QTimer closeTimer;
     bool subsystemStarted = false;
+    bool toldNoDevice = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec deviceSpec{};
-    // Cues already converted to deviceSpec, by path: the game plays the same three again and again.
-    std::map<QString, QByteArray> cues;
+    // Cues already converted to deviceSpec, by path, the newest last: the game plays the same
+    // three again and again.
+    std::vector<std::pair<QString, QByteArray>> cues;
 };
 
 bool SdlCuePlayer::Audio::openDevice()
@@ -104,8 +155,13 @@ bool SdlCuePlayer::Audio::openDevice()
         // Starting audio starts SDL's events too, which would otherwise take over SIGINT and
         // SIGTERM and leave the game deaf to being asked to quit.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        // A WAV whose data falls short of what it declares, 4 GiB say, is refused, not played.
+        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+        quietenAlsa();
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            tellNoDevice();
             return false;
+        }
         subsystemStarted = true;
     }
     SDL_AudioSpec wanted{};
@@ -117,6 +173,7 @@ bool SdlCuePlayer::Audio::openDevice()
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
+        tellNoDevice();
         stopAudio();
         return false;
     }
@@ -125,6 +182,12 @@ bool SdlCuePlayer::Audio::openDevice()
     deviceSpec = obtained;
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+void SdlCuePlayer::Audio::tellNoDevice()
+{
+    if (!std::exchange(toldNoDevice, true))
+        qInfo("No sound device (%s): the cues stay silent", SDL_GetError());
 }
 
 void SdlCuePlayer::Audio::closeDevice()
@@ -156,16 +219,20 @@ void SdlCuePlayer::Audio::closeWhenQuiet()
 
 const QByteArray *SdlCuePlayer::Audio::cue(const QString &path)
 {
-    if (const auto known = cues.find(path); known != cues.end())
+    const auto known = std::find_if(cues.begin(), cues.end(),
+                                    [&](const auto &cue) { return cue.first == path; });
+    if (known != cues.end())
         return &known->second;
     std::optional<QByteArray> loaded = loadCue(path, deviceSpec);
     if (!loaded)
         return nullptr;
-    return &cues.emplace(path, std::move(*loaded)).first->second;
+    if (cues.size() == kMaxKeptCues)
+        cues.erase(cues.begin());
+    return &cues.emplace_back(path, std::move(*loaded)).second;
 }
 
-SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose)
-    : audio_(std::make_unique<Audio>(idleClose))
+SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert)
+    : audio_(std::make_unique<Audio>(idleClose, alert ? std::move(alert) : QApplication::beep))
 {
 }
 
@@ -182,7 +249,7 @@ void SdlCuePlayer::play(const QString &relativePath)
         return;
     const QByteArray *samples = audio_->cue(relativePath);
     if (!samples) {
-        QApplication::beep();
+        audio_->alert();
         audio_->closeTimer.start(audio_->idleClose);
         return;
     }

@@ -1,9 +1,9 @@
 #include "gifpicture.h"
 
 #include "gameerror.h"
+#include "regularfile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gif_lib.h>
@@ -33,6 +33,9 @@ constexpr qint64 kFrameBookkeepingBytes = 1024;
 // A file larger than this is refused before it is read into memory at all. Runner pictures
 // take a few kilobytes.
 constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+// A picture of more frames than this is refused however small they are: each frame costs its
+// bookkeeping here, in giflib and in the drawn copy, and the real runners have ten at most.
+constexpr int kMaxFrames = 1000;
 
 constexpr int kMinDisplayMs = 50;
 constexpr int kMaxDisplayMs = 10000;
@@ -60,12 +63,36 @@ void checkFileSize(qint64 size)
                             .arg(kMaxFileBytes >> 20));
 }
 
+QString fullPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
 GameError cannotOpen(const QString &path, QString reason)
 {
     while (!reason.isEmpty() && (reason.back() == u'.' || reason.back().isSpace()))
         reason.chop(1);
-    const QString fullPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    return GameError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, reason));
+    return GameError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(path), reason));
+}
+
+// Passing a cap that the file's name belongs with: the load that meets it names the file.
+struct CapPassed {
+    enum Cap { Frames, SharedBudget } cap;
+    qint64 limit;
+};
+
+GameError capError(const CapPassed &passed, const QString &path)
+{
+    if (passed.cap == CapPassed::Frames) {
+        const QString picture = path.isEmpty()
+                                    ? QStringLiteral("Picture")
+                                    : QStringLiteral("Picture \"%1\"").arg(fullPath(path));
+        return GameError(
+            QStringLiteral("%1 has more than %2 frames").arg(picture).arg(passed.limit));
+    }
+    return GameError(QStringLiteral("Pictures too large together: \"%1\" takes them past %2 MiB")
+                         .arg(fullPath(path))
+                         .arg(passed.limit >> 20));
 }
 
 // giflib only compares the signature's first three letters, and case-sensitively; we take the
@@ -171,7 +198,7 @@ int frameDisplayMs(int delayCentiseconds)
 // Reads a GIF record by record and composes each frame on its own copy of the logical screen.
 class GifDecoder {
 public:
-    explicit GifDecoder(QByteArrayView bytes) : reader_{bytes} {}
+    GifDecoder(QByteArrayView bytes, PictureBudget *budget) : reader_{bytes}, budget_(budget) {}
 
     GifPicture decode()
     {
@@ -263,10 +290,19 @@ private:
     {
         const QSize screen = picture_.screenSize_;
         const qint64 screenBytes = qint64(screen.width()) * screen.height() * 4;
-        decodedBytes_ += screenBytes + qint64(frame.Width) * frame.Height + kFrameBookkeepingBytes;
+        const qint64 frameBytes = screenBytes + qint64(frame.Width) * frame.Height +
+                                  kFrameBookkeepingBytes;
+        decodedBytes_ += frameBytes;
         if (decodedBytes_ > kMaxDecodedBytes)
             throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
                                 .arg(kMaxDecodedBytes >> 20));
+        if (picture_.frames_.size() >= size_t(kMaxFrames))
+            throw CapPassed{CapPassed::Frames, kMaxFrames};
+        if (budget_) {
+            budget_->spent_ += frameBytes + qint64(screenBytes * budget_->drawnCopyScale_);
+            if (budget_->spent_ > budget_->limit_)
+                throw CapPassed{CapPassed::SharedBudget, budget_->limit_};
+        }
     }
 
     void drawFrame(QImage &image, const GifImageDesc &frame)
@@ -340,6 +376,7 @@ private:
     }
 
     MemoryReader reader_;
+    PictureBudget *budget_;
     std::unique_ptr<GifFileType, GifCloser> gif_;
     GifPicture picture_;
     // The screen as the last frame's disposal left it, but for pendingClear_, which is still
@@ -351,23 +388,33 @@ private:
     qint64 decodedBytes_ = 0;
 };
 
-GifPicture GifPicture::load(const QString &path)
+GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw cannotOpen(path, file.errorString());
-    checkFileSize(file.size());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw cannotOpen(path, file.errorString());
-    return decode(bytes);
+    FileContents file = readRegularFile(path, kMaxFileBytes);
+    if (file.outcome == FileContents::Outcome::CannotOpen)
+        throw cannotOpen(path, file.reason);
+    checkFileSize(file.size);
+    try {
+        return decode(file.bytes, budget);
+    } catch (const CapPassed &passed) {
+        throw capError(passed, path);
+    }
 }
 
 GifPicture GifPicture::decode(QByteArrayView bytes)
 {
+    try {
+        return decode(bytes, nullptr);
+    } catch (const CapPassed &passed) {
+        throw capError(passed, {});
+    }
+}
+
+GifPicture GifPicture::decode(QByteArrayView bytes, PictureBudget *budget)
+{
     checkFileSize(bytes.size());
     checkSignature(bytes);
-    return GifDecoder(bytes).decode();
+    return GifDecoder(bytes, budget).decode();
 }
 
 } // namespace tarvenna

@@ -17,14 +17,33 @@ struct GifFrame {
 // How long a frame with the given GIF delay (1/100 s) stays on show.
 int frameDisplayMs(int delayCentiseconds);
 
+// What a set of pictures shown together, such as a skin's six runners, may cost between them:
+// their composed frames, a drawn copy of each and the decoding. Each load charges it frame by
+// frame, so the picture that would pass it is refused before it is decoded in full.
+class PictureBudget {
+public:
+    // Frames are drawn at drawnPixelRatio, so a drawn copy costs its square times the screen.
+    explicit PictureBudget(qint64 limitBytes, qreal drawnPixelRatio = 1.0)
+        : limit_(limitBytes), drawnCopyScale_(drawnPixelRatio * drawnPixelRatio)
+    {
+    }
+
+private:
+    friend class GifDecoder;
+    qint64 limit_;
+    qreal drawnCopyScale_;
+    qint64 spent_ = 0;
+};
+
 // A decoded, fully composed GIF animation. Frames are composed once, here, so showing one
 // later costs nothing but a blit.
 class GifPicture {
 public:
     GifPicture() = default;
 
-    // Reads and decodes the file; throws GameError with the file-open or picture-format text.
-    static GifPicture load(const QString &path);
+    // Reads and decodes the file; throws GameError with the file-open or picture-format text, or
+    // naming the file when it has too many frames or would take the budget past its limit.
+    static GifPicture load(const QString &path, PictureBudget *budget = nullptr);
     // Decodes bytes already in memory; throws GameError with the picture-format text. A picture
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
@@ -36,6 +55,8 @@ public:
     const std::vector<GifFrame> &frames() const { return frames_; }
 
 private:
+    static GifPicture decode(QByteArrayView bytes, PictureBudget *budget);
+
     QSize screenSize_;
     std::vector<GifFrame> frames_;
 

@@ -97,12 +97,14 @@ def stake_box_point(lane):
 class Tarvenna:
     """One run of the game in a fresh copy of its folder."""
 
-    def __init__(self, program, artifacts, without_cars=False):
+    def __init__(self, program, artifacts, without_cars=False, stake_cue=None, audio_driver="disk"):
         self.folder = fresh_folder("tarvenna-e2e-")
         game = os.path.join(self.folder, "game")
         shutil.copytree(os.path.dirname(os.path.abspath(program)), game)
         if without_cars:
             shutil.rmtree(os.path.join(game, "skins", "cars"))
+        if stake_cue:
+            stake_cue(os.path.join(game, "sound", "bdz.wav"))
         self.audio_file = os.path.join(self.folder, "audio.raw")
         self.sound_folder = os.path.join(game, "sound")
 
@@ -111,7 +113,7 @@ class Tarvenna:
                         "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY"):
             env.pop(setting, None)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio_file)
+                   SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file)
         self.program = Program(["./" + os.path.basename(program)], game, env, artifacts)
 
     def wait_until_shown(self):
@@ -659,6 +661,9 @@ def check_cars_refused(game, choose_cars):
     game.dismiss_box()
     time.sleep(1)
     check(not game.boxes(), "another box followed the first")
+    # The selector shows the skin still on the field, so Down picks the cars again at once.
+    wait_until('the skin selector to read "Стандартные" again',
+               lambda: game.text("ComboBox1") == "Стандартные", timeout=20)
 
     after = game.screenshot("unchanged")
     check(lane_colours(after) == colours,
@@ -759,6 +764,57 @@ def closed_stakes(game):
     check(not game.boxes(), "a box opened during the race")
 
 
+def fifo_in_place_of(path):
+    os.remove(path)
+    os.mkfifo(path)
+
+
+def hour_long_wav_in_place_of(path):
+    """An hour of 8-bit mono at 1 kHz: 3.6 MB, which the game reads and cuts short."""
+    os.remove(path)
+    with wave.open(path, "wb") as wav:
+        wav.setnchannels(1)
+        wav.setsampwidth(1)
+        wav.setframerate(1000)
+        second = bytes([128 + 40 * (i // 5 % 2) for i in range(1000)])
+        wav.writeframes(second * 3600)
+
+
+def runners_drawn(image):
+    """The left end of every lane, where the runners animate in place before a race."""
+    return [image.area(0, top, RUNNER_ZONE, height) for top, height in zip(LANE_TOPS, LANE_HEIGHTS)]
+
+
+def hostile_stake_cue(game):
+    """With the stake cue a FIFO or an hour long, each typed stake is handled at once and the
+    window goes on drawing its runners, then a race runs as ever."""
+    stakes = {1: "50", 3: "100", 5: "200"}
+    for lane, stake in stakes.items():
+        game.type_stake(lane, stake)
+        shown = game.screenshot(f"typed-lane-{lane}")
+        wait_for_screen(game, f"the runners to animate on after typing in lane {lane}",
+                        f"animating-{lane}",
+                        lambda shot: runners_drawn(shot) != runners_drawn(shown), timeout=10)
+    wait_until("START to be enabled", lambda: game["start"].enabled, timeout=20)
+    check(not game.boxes(), "a box appeared for the stake cue")
+    game.press_start()
+    play_race_to_end(game, stake_values(stakes), STARTING_CREDITS)
+
+
+def quiet_without_sound(game):
+    """Forced onto ALSA, which finds no sound card on a machine without one, the game says so in
+    one line at most, however many cues it plays."""
+    stakes = {1: "50", 3: "100", 5: "200"}
+    for lane, stake in stakes.items():
+        game.type_stake(lane, stake)
+    game.press_start()
+    wait_until("the race to start", lambda: not game["start"].enabled, timeout=20)
+    with open(os.path.join(game.program.artifacts, "program.log"), errors="replace") as log:
+        about_sound = [line for line in log if "alsa" in line.lower() or "sound" in line.lower()]
+    check(len(about_sound) <= 1,
+          f"{len(about_sound)} lines about sound for nine cues:\n" + "".join(about_sound[:10]))
+
+
 # Each scenario, and how its copy of the game folder differs from the built one.
 SCENARIOS = {
     "mouse_race": (mouse_race, {}),
@@ -769,6 +825,9 @@ SCENARIOS = {
     "typed_skin": (typed_skin, {}),
     "stake_cues": (stake_cues, {}),
     "closed_stakes": (closed_stakes, {}),
+    "fifo_stake_cue": (hostile_stake_cue, {"stake_cue": fifo_in_place_of}),
+    "hour_long_stake_cue": (hostile_stake_cue, {"stake_cue": hour_long_wav_in_place_of}),
+    "quiet_without_sound": (quiet_without_sound, {"audio_driver": "alsa"}),
 }
 
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tarvenna {
+
+// What reading a file by path gave: its whole contents, or why not.
+struct FileContents {
+    enum class Outcome { Read, CannotOpen, TooLarge };
+    Outcome outcome = Outcome::Read;
+    QByteArray bytes; // when read
+    QString reason;   // when it cannot be opened or read: the system's reason
+    qint64 size = 0;  // when too large: its size, or as much of it as was read
+};
+
+// Reads a regular file whole, never more than maxBytes of it, whatever size the file reports.
+// Opening never waits: a FIFO, socket, device or folder is refused at once, so nothing a player
+// puts in the game's folders can hang the window or feed it without end. Resources compiled into
+// the program (":/...") are read too.
+FileContents readRegularFile(const QString &path, qint64 maxBytes);
+
+} // namespace tarvenna
