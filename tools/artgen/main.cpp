@@ -1,7 +1,7 @@
 // Draws the game's pictures and synthesises its sound cues:
-//   artgen <game folder> <icon file>
+//   artgen <game folder> <icon folder>
 // writes skins/Default/1..6.gif, skins/cars/1..6.gif and sound/*.wav into the game folder, and
-// the program icon as a PNG.
+// the program icon at each of its sizes as <icon folder>/<size>.png.
 
 #include "cars.h"
 #include "gifwriter.h"
@@ -34,7 +34,7 @@ void writeSet(const QString &folder, const QList<artgen::Animation> &animations)
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::cerr << "usage: artgen <game folder> <icon file>\n";
+        std::cerr << "usage: artgen <game folder> <icon folder>\n";
         return 2;
     }
     const QString gameFolder = QString::fromLocal8Bit(argv[1]);
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
         writeSet(madeFolder(gameFolder + "/skins/Default"), artgen::runnerAnimations());
         writeSet(madeFolder(gameFolder + "/skins/cars"), artgen::carAnimations());
         artgen::writeSounds(madeFolder(gameFolder + "/sound"));
-        artgen::writeIcon(QString::fromLocal8Bit(argv[2]));
+        artgen::writeIcons(madeFolder(QString::fromLocal8Bit(argv[2])));
     } catch (const std::exception &error) {
         std::cerr << "artgen: " << error.what() << '\n';
         return 1;
