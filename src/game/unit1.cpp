@@ -114,8 +114,8 @@ double contrastRatio(const QColor &a, const QColor &b)
         return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
                0.0722 * linear(colour.blueF());
     };
-    const auto [dark, light] = std::minmax(luminance(a), luminance(b));
-    return (light + 0.05) / (dark + 0.05);
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 // Below this contrast with its lane, the system's text colour cannot be read at all.
@@ -561,10 +561,8 @@ void TForm1::keepLaneLabelsReadable(int lane)
 {
     const QColor system = palette().color(QPalette::WindowText);
     const QColor laneColour = (this->*Strips[lane - 1])->palette().color(QPalette::Window);
-    const QColor readable = readableTextColour(system, laneColour);
     QPalette text; // sets only the text colour: the background stays the lane's
-    if (readable != system)
-        text.setColor(QPalette::WindowText, readable);
+    text.setColor(QPalette::WindowText, readableTextColour(system, laneColour));
     for (QLabel *label : {this->*Places[lane - 1], this->*Times[lane - 1]})
         label->setPalette(text);
 }
