@@ -1,33 +1,24 @@
 // What a player reads who cannot rely on the default look: the lane labels under a dark theme,
 // and the window as a screen reader presents it. Nothing here changes what the window shows.
 
-#include "fakes/gamefakes.h"
+#include "game/texts.h"
 #include "playerinput.h"
+#include "support/gamesupport.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using tarvenna::fakes::FakeGame;
 
 namespace {
-
-template <class T>
-T *laneControl(const TForm1 &form, const char *prefix, int lane)
-{
-    auto *found = findComponent<T>(&form, QLatin1String(prefix) + QString::number(lane));
-    if (!found)
-        qFatal("no control %s%d", prefix, lane);
-    return found;
-}
 
 // A dark theme as desktops ship it: light text on dark windows and fields.
 QPalette darkPalette()
@@ -43,9 +34,14 @@ QPalette darkPalette()
     return dark;
 }
 
-QColor labelText(const TForm1 &form, const char *prefix, int lane)
+QColor textColour(const QWidget *label)
 {
-    return laneControl<QLabel>(form, prefix, lane)->palette().color(QPalette::WindowText);
+    return label->palette().color(QPalette::WindowText);
+}
+
+QColor backgroundColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Window);
 }
 
 QString accessibleText(QObject *object, QAccessible::Text text)
@@ -96,11 +92,10 @@ void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
     QFETCH(QColor, text);
     QApplication::setPalette(darkPalette());
     FakeGame game;
-    QCOMPARE(labelText(game.form, "sc", lane), text);
-    QCOMPARE(labelText(game.form, "l", lane), text);
+    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    QCOMPARE(textColour(timeLabel(game.form, lane)), text);
     // The labels stay in their lane's colour: only the text colour is theirs.
-    const QColor lane_ = laneControl<QFrame>(game.form, "Panel", lane + 2)->palette().color(QPalette::Window);
-    QCOMPARE(laneControl<QLabel>(game.form, "sc", lane)->palette().color(QPalette::Window), lane_);
+    QCOMPARE(backgroundColour(placeLabel(game.form, lane)), backgroundColour(strip(game.form, lane)));
 
     // The cars' grey and silver lanes read in the theme's own white.
     const QString before = QDir::currentPath();
@@ -108,9 +103,8 @@ void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
     game.form.ComboBox1->setCurrentIndex(1);
     game.form.ComboBox1Change();
     QDir::setCurrent(before);
-    QCOMPARE(labelText(game.form, "sc", lane), QColor(Qt::white));
-    QCOMPARE(laneControl<QLabel>(game.form, "l", lane)->palette().color(QPalette::Window),
-             laneControl<QFrame>(game.form, "Panel", lane + 2)->palette().color(QPalette::Window));
+    QCOMPARE(textColour(placeLabel(game.form, lane)), QColor(Qt::white));
+    QCOMPARE(backgroundColour(timeLabel(game.form, lane)), backgroundColour(strip(game.form, lane)));
 }
 
 void ReadabilityTest::theLightThemeKeepsTheSystemsTextColour()
@@ -118,8 +112,8 @@ void ReadabilityTest::theLightThemeKeepsTheSystemsTextColour()
     FakeGame game;
     const QColor system = QApplication::palette().color(QPalette::WindowText);
     for (int lane = 1; lane <= 6; ++lane) {
-        QCOMPARE(labelText(game.form, "sc", lane), system);
-        QCOMPARE(labelText(game.form, "l", lane), system);
+        QCOMPARE(textColour(placeLabel(game.form, lane)), system);
+        QCOMPARE(textColour(timeLabel(game.form, lane)), system);
     }
 }
 
@@ -137,17 +131,15 @@ void ReadabilityTest::everyLaneControlIsNamedByItsLane()
     QFETCH(int, lane);
     FakeGame game;
     const QString number = QString::number(lane);
-    auto *stakeBox = laneControl<QComboBox>(game.form, "cbox", lane);
-    QCOMPARE(stakeBox->accessibleName(), "Ставка на дорожку " + number);
-    QCOMPARE(accessibleText(stakeBox->lineEdit(), QAccessible::Name), "Ставка на дорожку " + number);
-    QCOMPARE(accessibleText(stakeBox->lineEdit(), QAccessible::Value), QStringLiteral("Сделать ставку"));
-    QCOMPARE(accessibleText(laneControl<QFrame>(game.form, "Panel", lane + 2), QAccessible::Name),
-             "Дорожка " + number);
-    QCOMPARE(accessibleText(laneControl<QWidget>(game.form, "i", lane), QAccessible::Name),
-             "Бегун на дорожке " + number);
-    QCOMPARE(accessibleText(laneControl<QLabel>(game.form, "sc", lane), QAccessible::Description),
+    QComboBox *box = stakeBox(game.form, lane);
+    QCOMPARE(box->accessibleName(), "Ставка на дорожку " + number);
+    QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Name), "Ставка на дорожку " + number);
+    QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Value), QStringLiteral("Сделать ставку"));
+    QCOMPARE(accessibleText(strip(game.form, lane), QAccessible::Name), "Дорожка " + number);
+    QCOMPARE(accessibleText(runner(game.form, lane), QAccessible::Name), "Бегун на дорожке " + number);
+    QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
              "Место на дорожке " + number);
-    QCOMPARE(accessibleText(laneControl<QLabel>(game.form, "l", lane), QAccessible::Description),
+    QCOMPARE(accessibleText(timeLabel(game.form, lane), QAccessible::Description),
              "Время на дорожке " + number);
 }
 
@@ -180,25 +172,22 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
 {
     FakeGame game;
     QToolButton *start = game.form.start;
-    QCOMPARE(accessibleText(start, QAccessible::Description), QStringLiteral("Начать забег (F5)"));
-    playerinput::typeOver(laneControl<QComboBox>(game.form, "cbox", 1)->lineEdit(), "100");
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+
+    playerinput::typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(start, Qt::LeftButton);
-    for (int tick = 0; game.form.Timer1->isActive() && tick < 1000; ++tick) {
-        game.nowMs += 100;
-        game.form.Timer1Timer();
-    }
-    QCOMPARE(start->text(), QStringLiteral("Ставки"));
-    QCOMPARE(accessibleText(start, QAccessible::Description),
-             QStringLiteral("Сделать ставки на следующий забег (F5)"));
+    runRace(game);
+    QCOMPARE(start->text(), texts::BetsCaption);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsHint);
     const QString winnings = game.form.Label4->text();
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              "Забег окончен, выигрыш " + winnings);
     // The tooltip a sighted player sees stays as it was.
-    QCOMPARE(start->toolTip(), QStringLiteral("Начать забег (F5)"));
+    QCOMPARE(start->toolTip(), texts::StartHint);
 
     QTest::mouseClick(start, Qt::LeftButton);
-    QCOMPARE(start->text(), QStringLiteral("START"));
-    QCOMPARE(accessibleText(start, QAccessible::Description), QStringLiteral("Начать забег (F5)"));
+    QCOMPARE(start->text(), texts::StartCaption);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description), QStringLiteral("Выигрышь: "));
 }
 
