@@ -384,7 +384,8 @@ void ArtworkTest::desktopIconsAreDrawnToFillEverySize()
             dark += qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
         }
     }
-    QVERIFY2(right - left + 1 >= size * 9 / 10, qPrintable(QString("%1 to %2").arg(left).arg(right)));
+    QVERIFY2(right - left + 1 >= size * 9 / 10,
+             qPrintable(QString("%1 to %2").arg(left).arg(right)));
     QVERIFY2(solidRed >= size * size / 8, qPrintable(QString::number(solidRed)));
     QVERIFY2(dark >= size, qPrintable(QString::number(dark)));
 }

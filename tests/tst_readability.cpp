@@ -95,7 +95,8 @@ void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
     QCOMPARE(textColour(placeLabel(game.form, lane)), text);
     QCOMPARE(textColour(timeLabel(game.form, lane)), text);
     // The labels stay in their lane's colour: only the text colour is theirs.
-    QCOMPARE(backgroundColour(placeLabel(game.form, lane)), backgroundColour(strip(game.form, lane)));
+    QCOMPARE(backgroundColour(placeLabel(game.form, lane)),
+             backgroundColour(strip(game.form, lane)));
 
     // The cars' grey and silver lanes read in the theme's own white.
     const QString before = QDir::currentPath();
@@ -104,7 +105,8 @@ void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
     game.form.ComboBox1Change();
     QDir::setCurrent(before);
     QCOMPARE(textColour(placeLabel(game.form, lane)), QColor(Qt::white));
-    QCOMPARE(backgroundColour(timeLabel(game.form, lane)), backgroundColour(strip(game.form, lane)));
+    QCOMPARE(backgroundColour(timeLabel(game.form, lane)),
+             backgroundColour(strip(game.form, lane)));
 }
 
 void ReadabilityTest::theLightThemeKeepsTheSystemsTextColour()
@@ -136,7 +138,8 @@ void ReadabilityTest::everyLaneControlIsNamedByItsLane()
     QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Name), "Ставка на дорожку " + number);
     QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Value), QStringLiteral("Сделать ставку"));
     QCOMPARE(accessibleText(strip(game.form, lane), QAccessible::Name), "Дорожка " + number);
-    QCOMPARE(accessibleText(runner(game.form, lane), QAccessible::Name), "Бегун на дорожке " + number);
+    QCOMPARE(accessibleText(runner(game.form, lane), QAccessible::Name),
+             "Бегун на дорожке " + number);
     QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
              "Место на дорожке " + number);
     QCOMPARE(accessibleText(timeLabel(game.form, lane), QAccessible::Description),
@@ -160,8 +163,10 @@ void ReadabilityTest::numbersCarryTheirCaptions()
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->object(), caption);
     }
-    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Description), QStringLiteral("Ваши кредиты:"));
-    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description), QStringLiteral("Выигрышь: "));
+    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Description),
+             QStringLiteral("Ваши кредиты:"));
+    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+             QStringLiteral("Выигрышь: "));
     // The values are still read as they show.
     QCOMPARE(accessibleText(game.form.Label1, QAccessible::Name), QStringLiteral("1000"));
 }
@@ -188,7 +193,8 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(start->text(), texts::StartCaption);
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
-    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description), QStringLiteral("Выигрышь: "));
+    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+             QStringLiteral("Выигрышь: "));
 }
 
 QTEST_MAIN(ReadabilityTest)

@@ -49,24 +49,31 @@ void StartupTest::makeFolder(const QString &relative)
 
 void StartupTest::theGameSettlesWhereItsDataIs_data()
 {
-    QTest::addColumn<QStringList>("folders");    // made in the scratch folder
-    QTest::addColumn<QString>("startedIn");      // the working directory at start-up
+    QTest::addColumn<QStringList>("folders"); // made in the scratch folder
+    QTest::addColumn<QString>("startedIn");   // the working directory at start-up
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("expected");
 
     const QStringList installed{"player", "usr/bin", "usr/share/tarvenna/skins/cars",
                                 "usr/share/tarvenna/sound"};
-    QTest::newRow("installed, started elsewhere")
-        << installed << "player" << "usr/bin" << "usr/share/tarvenna";
+    QTest::newRow("installed, started elsewhere") << installed << "player"
+                                                  << "usr/bin"
+                                                  << "usr/share/tarvenna";
     QTest::newRow("player's own skins beside the player")
-        << (installed + QStringList{"player/skins/cars"}) << "player" << "usr/bin" << "player";
+        << (installed + QStringList{"player/skins/cars"}) << "player"
+        << "usr/bin"
+        << "player";
     QTest::newRow("player's own sounds beside the player")
-        << (installed + QStringList{"player/sound"}) << "player" << "usr/bin" << "player";
+        << (installed + QStringList{"player/sound"}) << "player"
+        << "usr/bin"
+        << "player";
     QTest::newRow("the build's game folder, started elsewhere")
         << QStringList{"player", "build/game/skins/Default", "build/game/sound"} << "player"
-        << "build/game" << "build/game";
-    QTest::newRow("no data anywhere: stays")
-        << QStringList{"player", "usr/bin"} << "player" << "usr/bin" << "player";
+        << "build/game"
+        << "build/game";
+    QTest::newRow("no data anywhere: stays") << QStringList{"player", "usr/bin"} << "player"
+                                             << "usr/bin"
+                                             << "player";
 }
 
 void StartupTest::theGameSettlesWhereItsDataIs()

@@ -8,7 +8,6 @@
 #include "platform/gifanimator.h"
 #include "platform/windowhints.h"
 
-#include <QAccessible>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFrame>
@@ -103,8 +102,8 @@ void setColour(QWidget *widget, const QColor &colour)
     widget->setPalette(palette);
 }
 
-// The contrast of two colours as a screen reader's guidelines measure it: 1 for the same
-// luminance, 21 for black on white.
+// The contrast of two colours as the web accessibility guidelines (WCAG) measure it: 1 for the
+// same luminance, 21 for black on white.
 double contrastRatio(const QColor &a, const QColor &b)
 {
     auto luminance = [](const QColor &colour) {

@@ -17,7 +17,8 @@ QString settleInDataFolder(const QString &programFolder, const QString &dataFrom
     if (holdsGameData(QDir::current()))
         return QDir::currentPath();
     const QDir program(programFolder);
-    for (const QString &candidate : {program.absolutePath(), program.absoluteFilePath(dataFromProgram)}) {
+    for (const QString &candidate :
+         {program.absolutePath(), program.absoluteFilePath(dataFromProgram)}) {
         const QDir folder(QDir::cleanPath(candidate));
         if (holdsGameData(folder) && QDir::setCurrent(folder.path()))
             break;

@@ -87,7 +87,8 @@ void writeIcons(const QString &folder)
     for (int size : iconSizes) {
         const QString path = folder + QStringLiteral("/%1.png").arg(size);
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !drawIcon(size).save(&file, "PNG") || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || !drawIcon(size).save(&file, "PNG") ||
+            !file.commit())
             throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
     }
 }
