@@ -4,7 +4,8 @@
 
 # The folder the program is built into and runs in, with its skins and sounds.
 set(TARVENNA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
-# The program icon at each of the sizes the generator draws, as <size>.png.
+# The program icon at each size a desktop looks it up in, from menus to software centres, drawn
+# by the generator as <size>.png.
 set(TARVENNA_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(TARVENNA_ICON_SIZES 16 22 32 48 64 128 256)
 

@@ -82,9 +82,9 @@ QImage drawIcon(int size)
     return icon.convertToFormat(QImage::Format_ARGB32);
 }
 
-void writeIcons(const QString &folder)
+void writeIcons(const QString &folder, const QList<int> &sizes)
 {
-    for (int size : iconSizes) {
+    for (int size : sizes) {
         const QString path = folder + QStringLiteral("/%1.png").arg(size);
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || !drawIcon(size).save(&file, "PNG") ||

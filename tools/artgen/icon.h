@@ -6,16 +6,12 @@
 
 namespace artgen {
 
-// The sizes a desktop looks the program icon up in, from menus to software centres.
-inline const QList<int> iconSizes = {16, 22, 32, 48, 64, 128, 256};
-
 // The program icon at one size: a chunky red car, seen from the side, that fills the square with
 // transparency around it. Drawn afresh at each size rather than scaled from one picture, with an
 // outline at least a pixel wide, so it stays a car in a 16-pixel menu.
 QImage drawIcon(int size);
 
-// Writes drawIcon(size) as <folder>/<size>.png for every size of iconSizes. Throws
-// std::runtime_error.
-void writeIcons(const QString &folder);
+// Writes drawIcon(size) as <folder>/<size>.png for each of the sizes. Throws std::runtime_error.
+void writeIcons(const QString &folder, const QList<int> &sizes);
 
 } // namespace artgen
