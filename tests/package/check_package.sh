@@ -17,5 +17,9 @@ dpkg-deb --info "$package"
 lintian --fail-on error,warning --tag-display-limit 0 "$package"
 
 dpkg-deb -x "$package" "$scratch/root"
+# The desktop files as shipped, with the package's own paths in them.
+complaints=$(desktop-file-validate "$scratch/root/usr/share/applications/$app_id.desktop")
+[[ -z "$complaints" ]] || { echo "$complaints"; exit 1; }
+appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml"
 "$python" "$play" --entry "$scratch/root/usr/share/applications/$app_id.desktop" \
     --artifacts "$scratch/artifacts" installed_elsewhere
