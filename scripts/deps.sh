@@ -4,11 +4,12 @@
 # not run as root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgif-dev libsdl2-dev
-          libxcb1-dev fonts-liberation xvfb xauth)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
+          libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
-               dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+               dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+               desktop-file-utils appstream dpkg-dev file lintian)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     packages+=(libbenchmark-dev xdotool twm python3)

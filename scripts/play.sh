@@ -11,8 +11,4 @@ cd "$root/build/game"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
     exec ./tarvenna "$@"
 fi
-exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" bash -c '
-    echo "No display here: Тарвенна runs on the virtual display $DISPLAY (Xvfb)." \
-         "Look at it with: DISPLAY=$DISPLAY import -window root shot.png (ImageMagick), or share" \
-         "it with: x11vnc -display $DISPLAY (then connect a VNC viewer). Ctrl+C ends the game."
-    exec ./tarvenna "$@"' tarvenna "$@"
+exec "$root/scripts/headless.sh" "$root/build/Xauthority" ./tarvenna "$@"

@@ -16,6 +16,7 @@
 namespace {
 
 const QString gameDir = QStringLiteral(TARVENNA_GAME_DIR);
+const QString iconDir = QStringLiteral(TARVENNA_ICON_DIR);
 
 struct GifCloser {
     void operator()(GifFileType *gif) const { DGifCloseFile(gif, nullptr); }
@@ -185,6 +186,8 @@ private slots:
     void soundCuesArePlayablePcm_data();
     void soundCuesArePlayablePcm();
     void iconIsARedCarWithAlpha();
+    void desktopIconsAreDrawnToFillEverySize_data();
+    void desktopIconsAreDrawnToFillEverySize();
 
 private:
     static void addRunnerRows();
@@ -351,6 +354,40 @@ void ArtworkTest::iconIsARedCarWithAlpha()
         }
     }
     QVERIFY2(red > opaque / 3, qPrintable(QString("%1 of %2").arg(red).arg(opaque)));
+}
+
+void ArtworkTest::desktopIconsAreDrawnToFillEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    for (int size : {16, 22, 32, 48, 64, 128, 256})
+        QTest::newRow(qPrintable(QString("%1 px").arg(size))) << size;
+}
+
+// Each size is drawn, not scaled from one picture: the car spans nearly the whole width, with a
+// dark outline and its body in solid red even at 16 pixels, where a scaled-down car is a smear.
+void ArtworkTest::desktopIconsAreDrawnToFillEverySize()
+{
+    QFETCH(int, size);
+    const QImage icon(iconDir + QString("/%1.png").arg(size));
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
+    int left = size, right = -1, solidRed = 0, dark = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            if (qAlpha(pixel) < 128)
+                continue;
+            left = qMin(left, x);
+            right = qMax(right, x);
+            solidRed += qAlpha(pixel) == 255 && qRed(pixel) > 150 && qGreen(pixel) < 80;
+            dark += qRed(pixel) < 80 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+        }
+    }
+    QVERIFY2(right - left + 1 >= size * 9 / 10,
+             qPrintable(QString("%1 to %2").arg(left).arg(right)));
+    QVERIFY2(solidRed >= size * size / 8, qPrintable(QString::number(solidRed)));
+    QVERIFY2(dark >= size, qPrintable(QString::number(dark)));
 }
 
 QTEST_GUILESS_MAIN(ArtworkTest)

@@ -9,6 +9,9 @@ inline const QString WindowTitle = QStringLiteral("Тарвенна");
 // The button's caption is the game's state: START before a race, "Ставки" after it.
 inline const QString StartCaption = QStringLiteral("START");
 inline const QString BetsCaption = QStringLiteral("Ставки");
+// What START does, told to a screen reader along with its caption; the first is also its tooltip.
+inline const QString StartHint = QStringLiteral("Начать забег (F5)");
+inline const QString BetsHint = QStringLiteral("Сделать ставки на следующий забег (F5)");
 inline const QString StandardSkin = QStringLiteral("Стандартные");
 inline const QString CarsSkin = QStringLiteral("Машинки");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");

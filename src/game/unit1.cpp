@@ -18,16 +18,20 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 using namespace tarvenna;
 
 namespace {
 
 using texts::BetsCaption;
+using texts::BetsHint;
 using texts::CarsSkin;
 using texts::StandardSkin;
 using texts::StartCaption;
+using texts::StartHint;
 
 const QString StartCue = QStringLiteral("sound/beg.wav");
 const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
@@ -103,6 +107,34 @@ void setColour(QWidget *widget, const QColor &colour)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
+}
+
+// The contrast of two colours as the web accessibility guidelines (WCAG) measure it: 1 for the
+// same luminance, 21 for black on white.
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    auto luminance = [](const QColor &colour) {
+        auto linear = [](double channel) {
+            return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a), second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// Below this contrast with its lane, the system's text colour cannot be read at all.
+constexpr double UnreadableContrast = 1.5;
+
+// The text colour for labels on a lane: the system's own, unless it all but vanishes on the
+// lane's colour (white on yellow in a dark theme); then black or white, whichever reads better.
+QColor readableTextColour(const QColor &system, const QColor &lane)
+{
+    if (contrastRatio(system, lane) >= UnreadableContrast)
+        return system;
+    const QColor black(Qt::black), white(Qt::white);
+    return contrastRatio(black, lane) >= contrastRatio(white, lane) ? black : white;
 }
 
 QFrame *createStrip(QWidget *parent, const QString &name, QRect geometry, const QColor &colour)
@@ -211,6 +243,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     setColour(this, palette().color(QPalette::Button));
 
     createControls();
+    describeForScreenReaders();
     components_.emplace(this);
     connectHandlers();
     windowPause_.follow(this);
@@ -249,7 +282,7 @@ void TForm1::createHeader()
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
     start->setText(StartCaption);
-    start->setToolTip(QStringLiteral("Начать забег (F5)"));
+    start->setToolTip(StartHint);
     start->setGeometry(0, 8, 105, 22);
     start->setEnabled(false);
     // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
@@ -295,6 +328,7 @@ void TForm1::createLane(int lane, const QColor &colour)
                                     rules::NoStake);
     stakeBox->setClickSelectsText(rules::NoStake); // the stake typed next replaces it
     this->*StakeBoxes[lane - 1] = stakeBox;
+    keepLaneLabelsReadable(lane);
 }
 
 void TForm1::createLines()
@@ -354,6 +388,7 @@ void TForm1::startClick()
     checkStakes();
     raceWinnings = 0;
     setCaption(Label4, QStringLiteral("0"));
+    describeWinnings(false);
     finishCount = 0;
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setLeft(0);
@@ -385,7 +420,7 @@ void TForm1::startClick()
         refuseForLackOfCredits(true);
     if (start->text() == BetsCaption) {
         setStakeBoxesVisible(true);
-        start->setText(StartCaption);
+        setStartCaption(StartCaption);
         if (outOfCredits)
             refuseForLackOfCredits(false);
     }
@@ -442,7 +477,7 @@ void TForm1::settle(QLabel *place, QComboBox *stakeBox)
 void TForm1::closeRace()
 {
     Timer1->stop();
-    start->setText(BetsCaption);
+    setStartCaption(BetsCaption);
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<QComboBox>("cbox", lane)->setEditText(rules::NoStake);
     start->setEnabled(true);
@@ -453,6 +488,7 @@ void TForm1::closeRace()
     setCaption(Label1, QString::number(creditTotal));
     Label5->show();
     Label6->show();
+    describeWinnings(true);
 }
 
 void TForm1::stakeBoxChanged()
@@ -498,7 +534,59 @@ void TForm1::ComboBox1Change()
     Panel2->move(skin->startLine, Panel2->y());
     Panel1->move(skin->finishLine, Panel1->y());
     const auto colours = skin->laneColours(palette());
-    for (int lane = 1; lane <= LaneCount; ++lane)
+    for (int lane = 1; lane <= LaneCount; ++lane) {
         setColour(this->*Strips[lane - 1], colours[lane - 1]);
+        keepLaneLabelsReadable(lane);
+    }
     skinOnField_ = skin->name;
+}
+
+// A screen reader hears what a sighted player reads off the layout: which lane a stake box,
+// a runner or a place belongs to, and which caption a number stands beside. Nothing visible
+// changes. Stake boxes name their text field too: on Linux a combo box is named by its value.
+void TForm1::describeForScreenReaders()
+{
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        const QString number = QString::number(lane);
+        (this->*Strips[lane - 1])->setAccessibleName("Дорожка " + number);
+        (this->*Runners[lane - 1])->setAccessibleName("Бегун на дорожке " + number);
+        (this->*Places[lane - 1])->setAccessibleDescription("Место на дорожке " + number);
+        (this->*Times[lane - 1])->setAccessibleDescription("Время на дорожке " + number);
+        QComboBox *stakeBox = this->*StakeBoxes[lane - 1];
+        stakeBox->setAccessibleName("Ставка на дорожку " + number);
+        stakeBox->lineEdit()->setAccessibleName(stakeBox->accessibleName());
+    }
+    // A label's buddy is what it labels; the numbers come before their captions in the window.
+    Label2->setBuddy(Label1);
+    Label3->setBuddy(Label4);
+    Label7->setBuddy(ComboBox1);
+    Label1->setAccessibleDescription(Label2->text());
+    describeWinnings(false);
+    setStartCaption(start->text());
+}
+
+// The caption is the button's state, so what the button does is told along with it.
+void TForm1::setStartCaption(const QString &caption)
+{
+    start->setText(caption);
+    start->setAccessibleDescription(caption == BetsCaption ? BetsHint : StartHint);
+}
+
+// The labels of a lane take the system's text colour, unless it cannot be read on the lane.
+void TForm1::keepLaneLabelsReadable(int lane)
+{
+    const QColor system = palette().color(QPalette::WindowText);
+    const QColor laneColour = (this->*Strips[lane - 1])->palette().color(QPalette::Window);
+    QPalette text; // sets only the text colour: the background stays the lane's
+    text.setColor(QPalette::WindowText, readableTextColour(system, laneColour));
+    for (QLabel *label : {this->*Places[lane - 1], this->*Times[lane - 1]})
+        label->setPalette(text);
+}
+
+// The winnings carry their caption. A race's end is told to a screen reader as a change of that
+// description, since the places and the winnings change while the focus stays where it was.
+void TForm1::describeWinnings(bool raceOver)
+{
+    Label4->setAccessibleDescription(
+        raceOver ? QStringLiteral("Забег окончен, выигрыш %1").arg(raceWinnings) : Label3->text());
 }

@@ -98,6 +98,10 @@ private:
     void settle(QLabel *place, QComboBox *stakeBox);
     void closeRace();
     void stakeBoxChanged();
+    void describeForScreenReaders();
+    void setStartCaption(const QString &caption);
+    void keepLaneLabelsReadable(int lane);
+    void describeWinnings(bool raceOver);
 
     std::unique_ptr<tarvenna::CuePlayer> ownCues_;
     std::unique_ptr<tarvenna::Dialogs> ownDialogs_;

@@ -14,7 +14,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 SCREEN = "1024x768x24"
 
@@ -109,6 +109,17 @@ class Accessible:
     @property
     def states(self):
         return {state.value_nick for state in self.node.get_state_set().get_states()}
+
+    @property
+    def description(self):
+        return self.node.get_description() or ""
+
+    def labelled_by(self):
+        """The names of the controls that label this one."""
+        return [relation.get_target(i).get_name()
+                for relation in self.node.get_relation_set()
+                if relation.get_relation_type() == Atspi.RelationType.LABELLED_BY
+                for i in range(relation.get_n_targets())]
 
     @property
     def showing(self):
@@ -253,6 +264,29 @@ class Program:
         path = os.path.join(self.artifacts, f"accessibility-{label}.txt")
         with open(path, "w") as out:
             out.write("\n".join(self.application.describe()) + "\n")
+
+
+class Events:
+    """The accessibility events of one kind that reach a screen reader, as (source name, source
+    description) when each arrived. They are read from the bus whenever heard() is called."""
+
+    def __init__(self, kind):
+        self.kind = kind
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self._arrived)
+        self.listener.register(kind)
+
+    def _arrived(self, event):
+        self.seen.append((event.source.get_name() or "", event.source.get_description() or ""))
+
+    def heard(self):
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+        return self.seen
+
+    def close(self):
+        self.listener.deregister(self.kind)
 
 
 def fresh_folder(prefix):

@@ -3,14 +3,18 @@
 clicks and keys, read from screenshots and from the accessibility tree a screen reader sees.
 
     play_tarvenna.py --program build/game/tarvenna --artifacts DIR SCENARIO...
+    play_tarvenna.py --entry PREFIX/share/applications/ID.desktop --artifacts DIR SCENARIO...
 
-Each scenario starts the game in a fresh copy of its folder. The screenshots of a failed
-scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after the last full race.
+Each scenario starts the game in a fresh copy of its folder; the installed_* scenarios start an
+installed copy through its desktop entry's Exec, in a fresh folder of the player's. The
+screenshots of a failed scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after
+the last full race.
 """
 
 import argparse
 import array
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -33,8 +37,8 @@ if os.environ.get("TARVENNA_E2E_BUS") != "private":
 
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Atspi, Failure, Program, VirtualScreen, check, fresh_folder,  # noqa: E402
-                     remove_folder, run, wait_until)
+from desktop import (Atspi, Events, Failure, Program, VirtualScreen, check,  # noqa: E402
+                     fresh_folder, remove_folder, run, wait_until)
 
 TITLE = "Тарвенна"
 BOX_TITLE = "Tarvenna"  # the program's file name, as the game's boxes are titled
@@ -85,6 +89,11 @@ KEYBOARD_STAKES = {1: "90", 2: "80", 3: "200", 4: "70", 5: "40", 6: "50"}
 
 RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
 
+# What a screen reader says of the controls that have no text of their own.
+START_DESCRIPTION = "Начать забег (F5)"
+BETS_DESCRIPTION = "Сделать ставки на следующий забег (F5)"
+CAPTIONS = {"Label1": "Ваши кредиты:", "Label4": "Выигрышь: ", "ComboBox1": "Выберите скин:"}
+
 
 def stake_values(stakes):
     return {lane: int(text) for lane, text in stakes.items()}
@@ -97,16 +106,21 @@ def stake_box_point(lane):
 class Tarvenna:
     """One run of the game in a fresh copy of its folder."""
 
-    def __init__(self, program, artifacts, without_cars=False, stake_cue=None, audio_driver="disk"):
+    def __init__(self, program, artifacts, without_cars=False, stake_cue=None, audio_driver="disk",
+                 entry=None, player_skins=False):
         self.folder = fresh_folder("tarvenna-e2e-")
-        game = os.path.join(self.folder, "game")
-        shutil.copytree(os.path.dirname(os.path.abspath(program)), game)
-        if without_cars:
-            shutil.rmtree(os.path.join(game, "skins", "cars"))
-        if stake_cue:
-            stake_cue(os.path.join(game, "sound", "bdz.wav"))
+        if entry:
+            command, game, data = self._installed(entry, player_skins)
+        else:
+            game = data = os.path.join(self.folder, "game")
+            shutil.copytree(os.path.dirname(os.path.abspath(program)), game)
+            if without_cars:
+                shutil.rmtree(os.path.join(game, "skins", "cars"))
+            if stake_cue:
+                stake_cue(os.path.join(game, "sound", "bdz.wav"))
+            command = ["./" + os.path.basename(program)]
         self.audio_file = os.path.join(self.folder, "audio.raw")
-        self.sound_folder = os.path.join(game, "sound")
+        self.sound_folder = os.path.join(data, "sound")
 
         env = dict(os.environ)
         for setting in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
@@ -114,7 +128,27 @@ class Tarvenna:
             env.pop(setting, None)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file)
-        self.program = Program(["./" + os.path.basename(program)], game, env, artifacts)
+        self.program = Program(command, game, env, artifacts)
+
+    def _installed(self, entry, player_skins):
+        """The command an installed desktop entry runs, a fresh folder of the player's to run it
+        in (empty, or holding the player's own cars, which are the installed runners), and the
+        installed data folder."""
+        prefix = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(entry))))
+        with open(entry, encoding="utf-8") as text:
+            fields = dict(line.rstrip("\n").split("=", 1) for line in text if "=" in line)
+        command = [word for word in shlex.split(fields["Exec"]) if not word.startswith("%")]
+        # Found as a desktop finds it, on the path, here the installed tree's.
+        found = shutil.which(command[0], path=os.pathsep.join(
+            os.path.join(prefix, folder) for folder in ("games", "bin")))
+        check(found, f"{command[0]} of {entry} is not installed under {prefix}")
+        player = os.path.join(self.folder, "player")
+        os.makedirs(player)
+        data = os.path.join(prefix, "share", "tarvenna")
+        if player_skins:
+            shutil.copytree(os.path.join(data, "skins", "Default"),
+                            os.path.join(player, "skins", "cars"))
+        return [found] + command[1:], player, data
 
     def wait_until_shown(self):
         """Waits for the window and finds its controls."""
@@ -469,6 +503,35 @@ def check_rearmed(game, credits):
                     timeout=20)
 
 
+def check_screen_reader_names(game):
+    """Each stake box, lane and runner is named by its lane; the credits, the winnings and the
+    skin selector by their captions; START tells what it does."""
+    for lane in LANES:
+        fields = [child.name for child in game[f"cbox{lane}"].children() if child.role == "text"]
+        check(fields == [f"Ставка на дорожку {lane}"],
+              f"lane {lane}'s stake box has the text fields {fields}")
+    names = [control.name for control in game.form.descendants()]
+    for lane in LANES:
+        for name in (f"Дорожка {lane}", f"Бегун на дорожке {lane}"):
+            check(names.count(name) == 1, f'{names.count(name)} controls named "{name}"')
+    for control, caption in CAPTIONS.items():
+        check(game[control].labelled_by() == [caption],
+              f"{control} is labelled by {game[control].labelled_by()}, not {caption!r}")
+    check(game["start"].description == START_DESCRIPTION,
+          f"START is described as {game['start'].description!r}")
+
+
+def check_race_end_announced(game, descriptions):
+    """The race's end reaches a screen reader as an event, with the winnings, and START's
+    description follows its new caption."""
+    announcement = f"Забег окончен, выигрыш {game.text('Label4')}"
+    wait_until(f'the announcement "{announcement}"',
+               lambda: announcement in [text for _, text in descriptions.heard()], timeout=20)
+    descriptions.close()
+    check(game["start"].description == BETS_DESCRIPTION,
+          f"after the race START is described as {game['start'].description!r}")
+
+
 # Scenarios -----------------------------------------------------------------------------------
 
 def mouse_race(game):
@@ -487,6 +550,7 @@ def mouse_race(game):
     check(not game["Label5"].showing and not game["Label6"].showing,
           "the headers are shown before any race")
     check(headers_drawn(image) == [False, False], "a header is drawn before any race")
+    check_screen_reader_names(game)
     disabled_button = image.area(*START_BUTTON_AREA)
 
     game.type_stake(3, MOUSE_STAKES[3])
@@ -508,11 +572,13 @@ def mouse_race(game):
         game.type_stake(lane, MOUSE_STAKES[lane])
 
     offset = quiet_audio_offset(game.audio_file)
+    descriptions = Events("object:property-change:accessible-description")
     game.press_start()
     wait_until("the start cue in the audio output",
                lambda: audible_since(game.audio_file, offset), timeout=30)
 
     credits, image = play_race_to_end(game, stake_values(MOUSE_STAKES), STARTING_CREDITS)
+    check_race_end_announced(game, descriptions)
     # The picture of the game for those who have not played it yet.
     shutil.copyfile(image.path,
                     os.path.join(os.path.dirname(game.program.artifacts), "screenshot.png"))
@@ -815,7 +881,44 @@ def quiet_without_sound(game):
           f"{len(about_sound)} lines about sound for nine cues:\n" + "".join(about_sound[:10]))
 
 
-# Each scenario, and how its copy of the game folder differs from the built one.
+def installed_elsewhere(game):
+    """The installed program started in a folder without skins or sounds runs on its own data:
+    the standard lanes, no box, the stake cue, and the cars when picked."""
+    check_idle_field(game.screenshot("start"))
+    check(not game.boxes(), "a box showed at start")
+    offset = quiet_audio_offset(game.audio_file)
+    game.type_stake(1, MOUSE_STAKES[1])
+    wait_until("the stake cue in the audio output",
+               lambda: audible_since(game.audio_file, offset), timeout=30)
+    game.choose_cars()
+    wait_for_screen(game, "the lanes to turn grey and silver", "cars",
+                    lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
+                    describe=lambda shot: describe_colours(lane_colours(shot)))
+    check(not game.boxes(), "a box appeared on choosing the cars")
+
+
+# A car stands 24 rows high from its Top of 30 in lane 1; the standard runner a player put in
+# its place reaches down to the lane's edge.
+CAR_BOTTOM_ROW = 30 + 24
+
+
+def installed_player_skins(game):
+    """The installed program started in the player's folder of skins reads the player's own
+    cars there, not its own."""
+    game.choose_cars()
+    image = wait_for_screen(game, "the lanes to turn grey and silver", "player-cars",
+                            lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
+                            describe=lambda shot: describe_colours(lane_colours(shot)))
+    check(not game.boxes(), "a box appeared on choosing the player's cars")
+    rows = [row for row in range(LANE_HEIGHTS[0])
+            if any(image.pixel(x, LANE_TOPS[0] + row) != GREY for x in START_AREA)]
+    check(rows and rows[-1] > CAR_BOTTOM_ROW,
+          f"lane 1 shows a picture down to row {rows[-1] if rows else None}: a car of the "
+          "game's own, not the player's runner")
+
+
+# Each scenario, and how its copy of the game folder differs from the built one; the installed
+# ones run the copy that --entry names.
 SCENARIOS = {
     "mouse_race": (mouse_race, {}),
     "keyboard_race": (keyboard_race, {}),
@@ -828,18 +931,24 @@ SCENARIOS = {
     "fifo_stake_cue": (hostile_stake_cue, {"stake_cue": fifo_in_place_of}),
     "hour_long_stake_cue": (hostile_stake_cue, {"stake_cue": hour_long_wav_in_place_of}),
     "quiet_without_sound": (quiet_without_sound, {"audio_driver": "alsa"}),
+    "installed_elsewhere": (installed_elsewhere, {"installed": True}),
+    "installed_player_skins": (installed_player_skins, {"installed": True, "player_skins": True}),
 }
+BUILT_SCENARIOS = [name for name, (_, options) in SCENARIOS.items() if "installed" not in options]
 
 
-def play(name, program, artifacts_root):
-    scenario, options = SCENARIOS[name]
+def play(name, program, entry, artifacts_root):
+    scenario, options = SCENARIOS[name][0], dict(SCENARIOS[name][1])
     artifacts = os.path.join(artifacts_root, name)
     remove_folder(artifacts)
     os.makedirs(artifacts)
     started = time.monotonic()
     game = None
     try:
-        game = Tarvenna(program, artifacts, **options)
+        installed = options.pop("installed", False)
+        check(entry if installed else program,
+              f"{name} needs {'--entry' if installed else '--program'}")
+        game = Tarvenna(program, artifacts, entry=entry if installed else None, **options)
         game.wait_until_shown()
         scenario(game)
     except Exception as error:  # a failed check or a tool that broke down: keep the evidence
@@ -866,17 +975,18 @@ def play(name, program, artifacts_root):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built tarvenna, beside its "
-                        "skins and sound folders")
+    parser.add_argument("--program", help="the built tarvenna, beside its skins and sound "
+                        "folders")
+    parser.add_argument("--entry", help="the desktop entry of an installed copy")
     parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
-    parser.add_argument("scenarios", nargs="*", default=list(SCENARIOS),
-                        help=f"any of {', '.join(SCENARIOS)} (default: all)")
+    parser.add_argument("scenarios", nargs="*", default=BUILT_SCENARIOS,
+                        help=f"any of {', '.join(SCENARIOS)} (default: all but the installed)")
     args = parser.parse_args()
 
     screen = VirtualScreen()
     try:
         Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up before the game
-        results = [play(name, args.program, os.path.abspath(args.artifacts))
+        results = [play(name, args.program, args.entry, os.path.abspath(args.artifacts))
                    for name in args.scenarios]
     finally:
         screen.close()

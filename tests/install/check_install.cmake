@@ -1,7 +1,8 @@
-# Installs the build into a fresh prefix and checks what a desktop needs to start the game:
-# the program, its skins and sounds, the icon, and a desktop entry that runs the program in the
-# folder holding the skins and sounds.
+# Installs the build into a fresh prefix and checks what a desktop needs to list, find and start
+# the game: the program, its skins and sounds, the icons at every size, a desktop entry, the
+# AppStream metainfo, the manual page and the copyright, all named by one reverse-DNS id.
 #   cmake -D BUILD_DIR=<build> -D PREFIX=<scratch prefix> -D BINDIR=bin -D DATADIR=share
+#         -D MANDIR=share/man -D DOCDIR=share/doc/tarvenna -D APP_ID=<id> -D ICON_SIZES=<sizes>
 #         -P check_install.cmake
 
 file(REMOVE_RECURSE ${PREFIX})
@@ -11,7 +12,7 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-set(entry ${PREFIX}/${DATADIR}/applications/tarvenna.desktop)
+set(entry ${PREFIX}/${DATADIR}/applications/${APP_ID}.desktop)
 file(READ ${entry} text)
 function(expect_line line)
     string(FIND "\n${text}" "\n${line}\n" at)
@@ -20,17 +21,25 @@ function(expect_line line)
     endif()
 endfunction()
 expect_line("Type=Application")
-expect_line("Name=Тарвенна")
+# Found by typing its name in either script: the Latin name, and the Cyrillic one in Russian.
+expect_line("Name=Tarvenna")
+expect_line("Name[ru]=Тарвенна")
 expect_line("Exec=tarvenna")
-expect_line("Icon=tarvenna")
+expect_line("Icon=${APP_ID}")
 expect_line("Path=${PREFIX}/${DATADIR}/tarvenna")
-expect_line("Categories=Game;")
+expect_line("Categories=Game;SportsGame;")
 
 # The entry's own Path must hold the folders the game reads by relative paths.
 string(REGEX MATCH "\nPath=([^\n]*)" path_line "\n${text}")
 set(data_dir ${CMAKE_MATCH_1})
 set(expected_files ${PREFIX}/${BINDIR}/tarvenna
-                   ${PREFIX}/${DATADIR}/icons/hicolor/128x128/apps/tarvenna.png)
+                   ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
+                   ${PREFIX}/${MANDIR}/man6/tarvenna.6.gz
+                   ${PREFIX}/${DOCDIR}/copyright
+                   ${PREFIX}/${DOCDIR}/changelog.gz)
+foreach(size IN LISTS ICON_SIZES)
+    list(APPEND expected_files ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+endforeach()
 foreach(lane RANGE 1 6)
     list(APPEND expected_files ${data_dir}/skins/Default/${lane}.gif ${data_dir}/skins/cars/${lane}.gif)
 endforeach()
@@ -40,5 +49,15 @@ endforeach()
 foreach(file IN LISTS expected_files)
     if(NOT EXISTS ${file})
         message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+
+# The metainfo names the entry it launches and the icon by the same id.
+file(READ ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml metainfo)
+foreach(tag "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
+            "<icon type=\"stock\">${APP_ID}</icon>")
+    string(FIND "${metainfo}" "${tag}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the metainfo lacks ${tag}")
     endif()
 endforeach()

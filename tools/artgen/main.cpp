@@ -1,7 +1,7 @@
 // Draws the game's pictures and synthesises its sound cues:
-//   artgen <game folder> <icon file>
+//   artgen <game folder> <icon folder> <icon size>...
 // writes skins/Default/1..6.gif, skins/cars/1..6.gif and sound/*.wav into the game folder, and
-// the program icon as a PNG.
+// the program icon at each size as <icon folder>/<size>.png.
 
 #include "cars.h"
 #include "gifwriter.h"
@@ -33,8 +33,11 @@ void writeSet(const QString &folder, const QList<artgen::Animation> &animations)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 3) {
-        std::cerr << "usage: artgen <game folder> <icon file>\n";
+    QList<int> iconSizes;
+    for (int i = 3; i < argc; ++i)
+        iconSizes.append(QByteArray(argv[i]).toInt());
+    if (argc < 4 || iconSizes.contains(0)) {
+        std::cerr << "usage: artgen <game folder> <icon folder> <icon size>...\n";
         return 2;
     }
     const QString gameFolder = QString::fromLocal8Bit(argv[1]);
@@ -42,7 +45,7 @@ int main(int argc, char *argv[])
         writeSet(madeFolder(gameFolder + "/skins/Default"), artgen::runnerAnimations());
         writeSet(madeFolder(gameFolder + "/skins/cars"), artgen::carAnimations());
         artgen::writeSounds(madeFolder(gameFolder + "/sound"));
-        artgen::writeIcon(QString::fromLocal8Bit(argv[2]));
+        artgen::writeIcons(madeFolder(QString::fromLocal8Bit(argv[2])), iconSizes);
     } catch (const std::exception &error) {
         std::cerr << "artgen: " << error.what() << '\n';
         return 1;

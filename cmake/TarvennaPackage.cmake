@@ -1,0 +1,29 @@
+# A Debian package made by CPack from the install rules: `cpack -G DEB` in the build folder,
+# after a build configured with CMAKE_INSTALL_PREFIX=/usr (the package installs there whatever
+# the build's own prefix; the rules place everything under it relatively).
+
+set(CPACK_PACKAGE_NAME tarvenna)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Tarvenna developers")
+set(CPACK_PACKAGE_CONTACT "The Tarvenna developers <tarvenna@tarvenna.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "bet credits on six runners racing across coloured lanes")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Six animated runners race across six coloured lanes. Before each race the
+player stakes credits on any lanes; each finisher gets its place and time,
+and its stake is settled at once. The credits are not money. A second skin
+swaps the runners for little cars.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvenna.org/)
+# The libraries the program links come from dpkg-shlibdeps; Qt's platform plugins are loaded at
+# run time, so the one a desktop needs is named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+
+include(CPack)

@@ -1,0 +1,201 @@
+// What a player reads who cannot rely on the default look: the lane labels under a dark theme,
+// and the window as a screen reader presents it. Nothing here changes what the window shows.
+
+#include "game/texts.h"
+#include "playerinput.h"
+#include "support/gamesupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tarvenna;
+using namespace tarvenna::support;
+using tarvenna::fakes::FakeGame;
+
+namespace {
+
+// A dark theme as desktops ship it: light text on dark windows and fields.
+QPalette darkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    return dark;
+}
+
+QColor textColour(const QWidget *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+QColor backgroundColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::Window);
+}
+
+QString accessibleText(QObject *object, QAccessible::Text text)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(text) : QStringLiteral("<not accessible>");
+}
+
+} // namespace
+
+class ReadabilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes_data();
+    void laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes();
+    void theLightThemeKeepsTheSystemsTextColour();
+
+    void everyLaneControlIsNamedByItsLane_data();
+    void everyLaneControlIsNamedByItsLane();
+    void numbersCarryTheirCaptions();
+    void startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced();
+};
+
+void ReadabilityTest::cleanup()
+{
+    QApplication::setPalette(QPalette());
+}
+
+void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes_data()
+{
+    QTest::addColumn<int>("lane");
+    QTest::addColumn<QColor>("text");
+    // White on yellow reads 1.07:1 and on lime 1.37:1; on maroon, red and the dark lanes it reads.
+    QTest::newRow("yellow") << 1 << QColor(Qt::black);
+    QTest::newRow("maroon") << 2 << QColor(Qt::white);
+    QTest::newRow("selection colour") << 3 << QColor(Qt::white);
+    QTest::newRow("red") << 4 << QColor(Qt::white);
+    QTest::newRow("lime") << 5 << QColor(Qt::black);
+    QTest::newRow("field colour") << 6 << QColor(Qt::white);
+}
+
+void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
+{
+    QFETCH(int, lane);
+    QFETCH(QColor, text);
+    QApplication::setPalette(darkPalette());
+    FakeGame game;
+    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    QCOMPARE(textColour(timeLabel(game.form, lane)), text);
+    // The labels stay in their lane's colour: only the text colour is theirs.
+    QCOMPARE(backgroundColour(placeLabel(game.form, lane)),
+             backgroundColour(strip(game.form, lane)));
+
+    // The cars' grey and silver lanes read in the theme's own white.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(TARVENNA_GAME_DIR));
+    game.form.ComboBox1->setCurrentIndex(1);
+    game.form.ComboBox1Change();
+    QDir::setCurrent(before);
+    QCOMPARE(textColour(placeLabel(game.form, lane)), QColor(Qt::white));
+    QCOMPARE(backgroundColour(timeLabel(game.form, lane)),
+             backgroundColour(strip(game.form, lane)));
+}
+
+void ReadabilityTest::theLightThemeKeepsTheSystemsTextColour()
+{
+    FakeGame game;
+    const QColor system = QApplication::palette().color(QPalette::WindowText);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(textColour(placeLabel(game.form, lane)), system);
+        QCOMPARE(textColour(timeLabel(game.form, lane)), system);
+    }
+}
+
+void ReadabilityTest::everyLaneControlIsNamedByItsLane_data()
+{
+    QTest::addColumn<int>("lane");
+    for (int lane = 1; lane <= 6; ++lane)
+        QTest::newRow(qPrintable(QString("lane %1").arg(lane))) << lane;
+}
+
+// Six stake boxes that all read "Сделать ставку" cannot be told apart by ear. On Linux a combo
+// box is named by its text, so the name also goes on its text field, which takes the focus.
+void ReadabilityTest::everyLaneControlIsNamedByItsLane()
+{
+    QFETCH(int, lane);
+    FakeGame game;
+    const QString number = QString::number(lane);
+    QComboBox *box = stakeBox(game.form, lane);
+    QCOMPARE(box->accessibleName(), "Ставка на дорожку " + number);
+    QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Name), "Ставка на дорожку " + number);
+    QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Value), QStringLiteral("Сделать ставку"));
+    QCOMPARE(accessibleText(strip(game.form, lane), QAccessible::Name), "Дорожка " + number);
+    QCOMPARE(accessibleText(runner(game.form, lane), QAccessible::Name),
+             "Бегун на дорожке " + number);
+    QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
+             "Место на дорожке " + number);
+    QCOMPARE(accessibleText(timeLabel(game.form, lane), QAccessible::Description),
+             "Время на дорожке " + number);
+}
+
+// The credits and the winnings stand before their captions in the window; the relation and the
+// description tie each number to its caption.
+void ReadabilityTest::numbersCarryTheirCaptions()
+{
+    FakeGame game;
+    const struct {
+        QWidget *value;
+        QLabel *caption;
+    } pairs[] = {{game.form.Label1, game.form.Label2},
+                 {game.form.Label4, game.form.Label3},
+                 {game.form.ComboBox1, game.form.Label7}};
+    for (const auto &[value, caption] : pairs) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(value);
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), caption);
+    }
+    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Description),
+             QStringLiteral("Ваши кредиты:"));
+    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+             QStringLiteral("Выигрышь: "));
+    // The values are still read as they show.
+    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Name), QStringLiteral("1000"));
+}
+
+// The description changes at the race's end: a screen reader hears of it as an event, which the
+// real-window suite checks on the accessibility bus (offscreen, Qt sends no such events).
+void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced()
+{
+    FakeGame game;
+    QToolButton *start = game.form.start;
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+
+    playerinput::typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
+    QTest::mouseClick(start, Qt::LeftButton);
+    runRace(game);
+    QCOMPARE(start->text(), texts::BetsCaption);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsHint);
+    const QString winnings = game.form.Label4->text();
+    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+             "Забег окончен, выигрыш " + winnings);
+    // The tooltip a sighted player sees stays as it was.
+    QCOMPARE(start->toolTip(), texts::StartHint);
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(start->text(), texts::StartCaption);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+             QStringLiteral("Выигрышь: "));
+}
+
+QTEST_MAIN(ReadabilityTest)
+#include "tst_readability.moc"
