@@ -327,8 +327,9 @@ void ApplicationTest::theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth
             QVERIFY(label);
             QCOMPARE(label->textFormat(), Qt::PlainText);
             QCOMPARE(QString(label->text()).remove(u'\n'), shown);
-            if (!broken) // what a screen reader reads stays as written
+            if (!broken)
                 QCOMPARE(label->text(), shown);
+            QCOMPARE(label->accessibleName(), shown); // a screen reader reads no added breaks
             QVERIFY(label->width() <= screen.width() / 2);
             QVERIFY(screen.contains(box->frameGeometry()));
             // Every word fits across the label, and the label is tall enough for all the lines.

@@ -56,7 +56,7 @@ public:
           text_(text)
     {
         setTextFormat(Qt::PlainText); // shown as written, even where it looks like markup
-        setText(withLongWordsBroken(text_, font(), screen()->availableGeometry().width() / 2));
+        showBroken(withLongWordsBroken(text_, font(), screen()->availableGeometry().width() / 2));
         setDefaultButton(Ok);
         setEscapeButton(Ok);
     }
@@ -82,7 +82,15 @@ private:
             return;
         const int room = label->contentsRect().width();
         if (widestRun(text(), label->fontMetrics()) > room)
-            setText(withLongWordsBroken(text_, label->font(), room));
+            showBroken(withLongWordsBroken(text_, label->font(), room));
+    }
+
+    // The breaks are only for the eye: a screen reader reads the text as written.
+    void showBroken(const QString &broken)
+    {
+        setText(broken);
+        if (auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+            label->setAccessibleName(text_);
     }
 
     QString text_;
