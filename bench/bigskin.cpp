@@ -27,7 +27,6 @@ using namespace tarvenna;
 namespace {
 
 const QString CarsSkin = QStringLiteral("Машинки");
-const QString StandardSkin = QStringLiteral("Стандартные");
 // Long enough for the slowest runner of a 6-pixel race to finish, with room to spare.
 constexpr qint64 RaceLimitMs = 60000;
 
@@ -133,11 +132,8 @@ int main(int argc, char *argv[])
     const std::vector<double> standardRace = raceTickIntervals(game);
 
     std::vector<double> switchMs;
-    for (int i = 0; i < switches; ++i) {
+    for (int i = 0; i < switches; ++i) // each switch reads and decodes the six files afresh
         switchMs.push_back(switchTo(game, CarsSkin));
-        if (i + 1 < switches)
-            switchTo(game, StandardSkin);
-    }
     const std::vector<double> bigRace = raceTickIntervals(game);
     QDir::setCurrent(oldDir);
 

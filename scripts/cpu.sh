@@ -36,7 +36,13 @@ fail() {
     exit 1
 }
 
+# twm's fonts are named from xfonts-75dpi: its built-in default, "variable", is an alias that
+# only a fuller set of X fonts provides.
+font='"-adobe-helvetica-bold-r-normal--*-120-*-*-*-*-*-*"'
 printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\n' >"$work/twmrc"
+for role in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do
+    echo "$role $font" >>"$work/twmrc"
+done
 
 # Starts an Xvfb on a free display number with a window manager on it.
 start_display() {
