@@ -18,6 +18,12 @@ namespace {
 struct Sample {
     double startupMs = 0;
     double peakMemoryMiB = 0;
+    // Where the start-up went, in ms: to loading the libraries (until main), making the
+    // application object, building the window, and showing and painting it.
+    double librariesMs = 0;
+    double applicationMs = 0;
+    double windowMs = 0;
+    double paintMs = 0;
 };
 
 qint64 steadyNowNs()
@@ -45,11 +51,19 @@ bool runOnce(const QString &program, int lingerMs, Sample &sample)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return false;
     const QByteArray output = process.readAllStandardOutput();
+    const qint64 mainNs = valueAfter(output, "main-ns");
+    const qint64 applicationNs = valueAfter(output, "application-ns");
+    const qint64 builtNs = valueAfter(output, "window-built-ns");
     const qint64 paintedNs = valueAfter(output, "first-paint-ns");
     const qint64 peakKb = valueAfter(output, "peak-rss-kb");
-    if (paintedNs < 0)
+    if (mainNs < 0 || applicationNs < 0 || builtNs < 0 || paintedNs < 0)
         return false;
-    sample.startupMs = double(paintedNs - startNs) / 1e6;
+    const auto ms = [](qint64 from, qint64 to) { return double(to - from) / 1e6; };
+    sample.startupMs = ms(startNs, paintedNs);
+    sample.librariesMs = ms(startNs, mainNs);
+    sample.applicationMs = ms(mainNs, applicationNs);
+    sample.windowMs = ms(applicationNs, builtNs);
+    sample.paintMs = ms(builtNs, paintedNs);
     sample.peakMemoryMiB = double(peakKb) / 1024;
     return true;
 }
@@ -132,6 +146,10 @@ int main(int argc, char *argv[])
         std::printf(" %s", qPrintable(shortName(program)));
     std::printf("; ratio of the game to each of the others\n");
     printRow("start-up to first paint", "ms", programs, samples, &Sample::startupMs);
+    printRow("  libraries, until main", "ms", programs, samples, &Sample::librariesMs);
+    printRow("  application object", "ms", programs, samples, &Sample::applicationMs);
+    printRow("  building the window", "ms", programs, samples, &Sample::windowMs);
+    printRow("  showing, first paint", "ms", programs, samples, &Sample::paintMs);
     printRow("peak memory", "MiB", programs, samples, &Sample::peakMemoryMiB);
     return 0;
 }

@@ -8,7 +8,9 @@
 
 int main(int argc, char *argv[])
 {
+    bench::reportPhase("main");
     QApplication app(argc, argv);
+    bench::reportPhase("application");
     QWidget window;
     window.setWindowTitle(QStringLiteral("text"));
     window.setFixedSize(771, 434);
@@ -18,6 +20,7 @@ int main(int argc, char *argv[])
     window.setFont(font);
     QLabel line(QStringLiteral("Ваши кредиты:"), &window);
     line.move(144, 8);
+    bench::reportPhase("window-built");
     bench::FirstPaintReporter reporter(window, bench::FirstPaintReporter::lingerFromArguments(app.arguments()));
     window.show();
     return app.exec();
