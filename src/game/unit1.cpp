@@ -162,9 +162,21 @@ QColor readableTextColour(const QColor &system, const QColor &lane)
     return contrastRatio(black, lane) >= contrastRatio(white, lane) ? black : white;
 }
 
+// A lane's strip is its background and nothing more. Qt fills the background before the paint
+// event, so the strip skips the frame drawing every QFrame does on each paint, which the
+// runners' moves and frame changes ask for many times a second.
+class LaneStrip final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+template <class Strip = QFrame>
 QFrame *createStrip(QWidget *parent, const QString &name, QRect geometry, const QColor &colour)
 {
-    auto *strip = new QFrame(parent);
+    auto *strip = new Strip(parent);
     strip->setObjectName(name);
     strip->setAutoFillBackground(true);
     strip->setGeometry(geometry);
@@ -335,7 +347,7 @@ void TForm1::createLane(int lane, const QColor &colour)
 {
     const LaneLayout &layout = Lanes[lane - 1];
     const QString number = QString::number(lane);
-    QFrame *strip = createStrip(this, "Panel" + QString::number(lane + 2),
+    QFrame *strip = createStrip<LaneStrip>(this, "Panel" + QString::number(lane + 2),
                                 {0, layout.top, WindowWidth, layout.height}, colour);
     this->*Strips[lane - 1] = strip;
     this->*Places[lane - 1] = createLabel(strip, "sc" + number, {240, layout.labelRow});
