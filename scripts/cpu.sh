@@ -8,10 +8,10 @@
 # at once: idle with the runners animating, minimised, racing (a stake typed once into the game,
 # then F5 pressed every half second, which starts a race, or after one re-arms the next), and
 # minimised once the last race has run out (the runners then stand still, and the sound cues
-# have played). CPU is the time the kernel counts for all the process's threads
-# (/proc/<pid>/task/*/schedstat, in ns); wake-ups are its context switches. Every wait is
-# bounded, and a state that could not be reached (a window that did not minimise) stops the run
-# instead of being reported.
+# have played). CPU is the time the kernel counts for the process's threads
+# (/proc/<pid>/task/*/schedstat, in ns), summed over the threads alive at the end of the state;
+# wake-ups are their context switches. Every wait is bounded, and a state that could not be
+# reached (a window that did not minimise) stops the run instead of being reported.
 set -euo pipefail
 build=$(cd "${1:?usage: cpu.sh <build dir> [seconds] [rounds]}" && pwd)
 seconds=${2:-20}
@@ -121,30 +121,39 @@ focus() {
     on "$1" windowfocus --sync "${window[$1]}"
 }
 
-# CPU ns and context switches of all live threads of a process: "ns switches".
-usage_of() {
-    local pid=$1 ns=0 switches=0 task value
-    for task in /proc/"$pid"/task/*; do
+# One line per live thread of a process: "thread-id cpu-ns context-switches".
+threads_of() {
+    local task value ns switches
+    for task in /proc/"$1"/task/*; do
         { # a thread may end while it is read
-            read -r value _ <"$task/schedstat" && ns=$((ns + value))
+            read -r ns _ <"$task/schedstat"
+            switches=0
             while read -r key value; do
                 [[ $key == voluntary_ctxt_switches: || $key == nonvoluntary_ctxt_switches: ]] &&
                     switches=$((switches + value))
             done <"$task/status"
+            echo "${task##*/} $ns $switches"
         } 2>/dev/null || true
     done
-    echo "$ns $switches"
+}
+
+# CPU ns and context switches between two readings of threads_of: "ns switches". A thread that
+# began in between counts from zero; one that ended in between counts for nothing (its last
+# moments are lost, never counted twice or negatively).
+usage_between() {
+    awk 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+         { t += $2 - ns[$1]; s += $3 - sw[$1] } END { printf "%d %d\n", t, s }' "$1" "$2"
 }
 
 # Measures all programs and their X servers over the given seconds; appends
 # "state process cpu% wakeups/s load" with the 1-minute load average at the end of the state.
 measure() {
-    local state=$1 names=() pids=() before=() i
+    local state=$1 names=() pids=() i
     for name in "${programs[@]}"; do
         names+=("$name" "$name-xserver")
         pids+=("${pid[$name]}" "${xvfb[$name]}")
     done
-    for i in "${!pids[@]}"; do before[i]=$(usage_of "${pids[i]}"); done
+    for i in "${!pids[@]}"; do threads_of "${pids[i]}" >"$work/before.$i"; done
     local t0 t1 load
     t0=$(date +%s%N)
     sleep "$seconds"
@@ -152,10 +161,10 @@ measure() {
     read -r load _ </proc/loadavg
     for i in "${!pids[@]}"; do
         kill -0 "${pids[i]}" 2>/dev/null || fail "${names[i]} ended during the $state state"
-        read -r ns0 sw0 <<<"${before[i]}"
-        read -r ns1 sw1 < <(usage_of "${pids[i]}")
-        awk -v s="$state" -v n="${names[i]}" -v ns=$((ns1 - ns0)) -v sw=$((sw1 - sw0)) \
-            -v t=$((t1 - t0)) -v l="$load" \
+        threads_of "${pids[i]}" >"$work/after.$i"
+        read -r ns sw < <(usage_between "$work/before.$i" "$work/after.$i")
+        awk -v s="$state" -v n="${names[i]}" -v ns="$ns" -v sw="$sw" -v t=$((t1 - t0)) \
+            -v l="$load" \
             'BEGIN { printf "%s %s %.4f %.1f %s\n", s, n, 100 * ns / t, sw / (t / 1e9), l }'
     done >>"$work/samples"
 }
