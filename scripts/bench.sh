@@ -5,13 +5,13 @@
 # whole-program CPU against the floor and the QMovie baseline.
 #   scripts/bench.sh [seconds per CPU state, 20] [CPU rounds, 3] [repetitions, 40] [start-ups, 15]
 # Before each part the script waits for the 1-minute load average to fall below $BENCH_QUIET_LOAD
-# (0.5), for at most $BENCH_QUIET_WAIT seconds (60), and prints the load each part began under;
+# (0.5), for at most $BENCH_QUIET_WAIT seconds (30), and prints the load each part began under;
 # the CPU part also prints the load at the end of each state. Every other wait is bounded too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
 seconds=${1:-20} rounds=${2:-3} repetitions=${3:-40} startups=${4:-15}
-quiet_load=${BENCH_QUIET_LOAD:-0.5} quiet_wait=${BENCH_QUIET_WAIT:-60}
+quiet_load=${BENCH_QUIET_LOAD:-0.5} quiet_wait=${BENCH_QUIET_WAIT:-30}
 "$root/scripts/deps.sh" --bench
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENNA_BENCH=ON \
