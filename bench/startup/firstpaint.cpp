@@ -15,9 +15,8 @@ namespace {
 
 long long steadyNowNs()
 {
-    return static_cast<long long>(std::chrono::nanoseconds(
-                                      std::chrono::steady_clock::now().time_since_epoch())
-                                      .count());
+    return static_cast<long long>(
+        std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 } // namespace

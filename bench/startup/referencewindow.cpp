@@ -24,7 +24,8 @@ int main(int argc, char *argv[])
         (new QLabel(QStringLiteral("Ваши кредиты:"), &window))->move(144, 8);
     }
     bench::reportPhase("window-built");
-    bench::FirstPaintReporter reporter(window, bench::FirstPaintReporter::lingerFromArguments(app.arguments()));
+    bench::FirstPaintReporter reporter(window, bench::FirstPaintReporter::lingerFromArguments(
+                                                   app.arguments()));
     window.show();
     return app.exec();
 }

@@ -348,7 +348,7 @@ void TForm1::createLane(int lane, const QColor &colour)
     const LaneLayout &layout = Lanes[lane - 1];
     const QString number = QString::number(lane);
     QFrame *strip = createStrip<LaneStrip>(this, "Panel" + QString::number(lane + 2),
-                                {0, layout.top, WindowWidth, layout.height}, colour);
+                                           {0, layout.top, WindowWidth, layout.height}, colour);
     this->*Strips[lane - 1] = strip;
     this->*Places[lane - 1] = createLabel(strip, "sc" + number, {240, layout.labelRow});
     this->*Times[lane - 1] = createLabel(strip, "l" + number, {720, layout.labelRow});
