@@ -9,6 +9,7 @@
 #include "syntheticgif.h"
 
 #include "fakes/gamefakes.h"
+#include "platform/gameerror.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -132,8 +133,20 @@ int main(int argc, char *argv[])
     const std::vector<double> standardRace = raceTickIntervals(game);
 
     std::vector<double> switchMs;
-    for (int i = 0; i < switches; ++i) // each switch reads and decodes the six files afresh
-        switchMs.push_back(switchTo(game, CarsSkin));
+    QElapsedTimer refusal;
+    refusal.start();
+    try {
+        for (int i = 0; i < switches; ++i) { // each switch reads and decodes the six files afresh
+            refusal.restart();
+            switchMs.push_back(switchTo(game, CarsSkin));
+        }
+    } catch (const GameError &error) { // the skin's memory budget may refuse such pictures
+        std::printf("skin switch to six 400 x 300 x 60 pictures refused after %.0f ms: %s\n",
+                    double(refusal.nsecsElapsed()) / 1e6, qPrintable(error.message()));
+        printRace("standard runners,", standardRace);
+        QDir::setCurrent(oldDir);
+        return 0;
+    }
     const std::vector<double> bigRace = raceTickIntervals(game);
     QDir::setCurrent(oldDir);
 
