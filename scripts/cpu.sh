@@ -1,63 +1,87 @@
 #!/usr/bin/env bash
-# Whole-program CPU of the game against the same six runners shown by Qt's movie class
+# Whole-program CPU of the game against the floor (bench/floor: the same field painted by one
+# widget, only what changed) and the same six runners shown by Qt's movie class
 # (bench/baseline_movie), side by side in one run:
 #   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3]
 # Each program gets its own Xvfb with a small window manager (twm, which can minimise), so the
-# X server's share can be told apart too. Each round measures four states in turn, both programs
-# at once: idle with the runners animating, minimised, racing (a stake typed once, then F5
-# pressed every half second, which starts a race, or after one re-arms the next), and minimised
-# once the last race has run out (the runners then stand still, and the sound cues have played). CPU is the
-# time the kernel counts for all the process's threads (/proc/<pid>/task/*/schedstat, in ns);
-# wake-ups are its context switches.
+# X server's share can be told apart too. Each round measures four states in turn, all programs
+# at once: idle with the runners animating, minimised, racing (a stake typed once into the game,
+# then F5 pressed every half second, which starts a race, or after one re-arms the next), and
+# minimised once the last race has run out (the runners then stand still, and the sound cues
+# have played). CPU is the time the kernel counts for the process's threads
+# (/proc/<pid>/task/*/schedstat, in ns), summed over the threads alive at the end of the state;
+# wake-ups are their context switches. Every wait is bounded, and a state that could not be
+# reached (a window that did not minimise) stops the run instead of being reported.
 set -euo pipefail
 build=$(cd "${1:?usage: cpu.sh <build dir> [seconds] [rounds]}" && pwd)
 seconds=${2:-20}
 rounds=${3:-3}
 game_dir="$build/game"
-baseline="$build/bench/baseline_movie"
+programs=(game floor baseline)
+declare -A title=([game]='Тарвенна' [floor]=floor [baseline]=baseline)
+declare -A display xvfb window pid
 
 work=$(mktemp -d)
 servers=()  # the X servers and window managers, for the whole run
 running=()  # the programs and key pressers of the round under way
 cleanup() {
-    for pid in "${running[@]}" "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for p in "${running[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\n' >"$work/twmrc"
-
-# Starts an Xvfb on a free display number with a window manager on it; sets display and xvfb.
-start_display() {
-    local name=$1
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/$name.display" \
-        2>"$work/$name.xvfb.log" &
-    xvfb=$!
-    servers+=("$xvfb")
-    while [[ ! -s "$work/$name.display" ]]; do sleep 0.1; done
-    display=":$(cat "$work/$name.display")"
-    DISPLAY=$display twm -f "$work/twmrc" >/dev/null 2>&1 &
-    servers+=("$!")
+fail() {
+    echo "cpu.sh: $*; no figures reported" >&2
+    exit 1
 }
 
-start_display game
-game_display=$display game_xvfb=$xvfb
-start_display baseline
-base_display=$display base_xvfb=$xvfb
+# twm's fonts are named from xfonts-75dpi: its built-in default, "variable", is an alias that
+# only a fuller set of X fonts provides.
+font='"-adobe-helvetica-bold-r-normal--*-120-*-*-*-*-*-*"'
+printf 'RandomPlacement\nUsePPosition "on"\nNoGrabServer\n' >"$work/twmrc"
+for role in TitleFont ResizeFont MenuFont IconFont IconManagerFont; do
+    echo "$role $font" >>"$work/twmrc"
+done
 
-on() { DISPLAY=$1 xdotool "${@:2}"; }
+# Starts an Xvfb on a free display number with a window manager on it.
+start_display() {
+    local name=$1 waited=0
+    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$work/$name.display" \
+        2>"$work/$name.xvfb.log" &
+    xvfb[$name]=$!
+    servers+=("$!")
+    while [[ ! -s "$work/$name.display" ]]; do
+        ((waited++ < 100)) || fail "Xvfb for the $name did not start in 10 s"
+        sleep 0.1
+    done
+    display[$name]=":$(cat "$work/$name.display")"
+    DISPLAY=${display[$name]} twm -f "$work/twmrc" >"$work/$name.twm.log" 2>&1 &
+    local twm=$!
+    servers+=("$twm")
+    sleep 1
+    # Without X fonts twm exits at once, and minimising then silently does nothing.
+    kill -0 "$twm" 2>/dev/null || fail "twm exited: $(cat "$work/$name.twm.log")"
+}
 
-# Starts both programs afresh and waits for their windows.
+for name in "${programs[@]}"; do start_display "$name"; done
+
+on() { DISPLAY=${display[$1]} timeout 30 xdotool "${@:2}"; }
+
+# Starts the programs afresh and waits for their windows.
 start_programs() {
-    (cd "$game_dir" && exec env DISPLAY="$game_display" ./tarvenna) 2>>"$work/game.log" &
-    game_pid=$!
-    DISPLAY="$base_display" "$baseline" 2>>"$work/baseline.log" &
-    base_pid=$!
-    running=("$game_pid" "$base_pid")
-    game_window=$(on "$game_display" search --sync --name '^Тарвенна$' | head -1)
-    base_window=$(on "$base_display" search --sync --name '^baseline$' | head -1)
-    sleep 3 # let both settle after start-up
+    (cd "$game_dir" && exec env DISPLAY="${display[game]}" ./tarvenna) 2>>"$work/game.log" &
+    pid[game]=$!
+    DISPLAY="${display[floor]}" "$build/bench/floor_window" 2>>"$work/floor.log" &
+    pid[floor]=$!
+    DISPLAY="${display[baseline]}" "$build/bench/baseline_movie" 2>>"$work/baseline.log" &
+    pid[baseline]=$!
+    running=("${pid[@]}")
+    for name in "${programs[@]}"; do
+        window[$name]=$(on "$name" search --sync --name "^${title[$name]}\$" | head -1) ||
+            fail "the $name's window did not appear in 30 s"
+    done
+    sleep 3 # let them settle after start-up
 }
 
 stop_running() {
@@ -66,41 +90,82 @@ stop_running() {
     running=()
 }
 
-# Puts the pointer over the window's header and gives it the keyboard.
-focus() {
-    on "$1" mousemove --window "$2" 700 50
-    on "$1" windowfocus --sync "$2"
+# True when the window manager holds the window iconified and the server has it unmapped.
+is_minimised() {
+    DISPLAY=${display[$1]} timeout 10 xprop -id "${window[$1]}" WM_STATE | grep -q 'Iconic' &&
+        DISPLAY=${display[$1]} timeout 10 xwininfo -id "${window[$1]}" | grep -q 'IsUnMapped'
 }
 
-# CPU ns and context switches of all live threads of a process: "ns switches".
-usage_of() {
-    local pid=$1 ns=0 switches=0 task value
-    for task in /proc/"$pid"/task/*; do
+minimise_all() {
+    local name
+    for name in "${programs[@]}"; do on "$name" windowminimize "${window[$name]}"; done
+    for name in "${programs[@]}"; do
+        local tries=0
+        until is_minimised "$name"; do
+            ((tries++ < 50)) || fail "the $name's window did not minimise in 5 s"
+            sleep 0.1
+        done
+    done
+}
+
+restore_all() {
+    local name
+    for name in "${programs[@]}"; do
+        on "$name" windowmap --sync "${window[$name]}" || fail "the $name's window did not return"
+    done
+}
+
+# Puts the pointer over the window's header and gives it the keyboard.
+focus() {
+    on "$1" mousemove --window "${window[$1]}" 700 50
+    on "$1" windowfocus --sync "${window[$1]}"
+}
+
+# One line per live thread of a process: "thread-id cpu-ns context-switches".
+threads_of() {
+    local task value ns switches
+    for task in /proc/"$1"/task/*; do
         { # a thread may end while it is read
-            read -r value _ <"$task/schedstat" && ns=$((ns + value))
+            read -r ns _ <"$task/schedstat"
+            switches=0
             while read -r key value; do
                 [[ $key == voluntary_ctxt_switches: || $key == nonvoluntary_ctxt_switches: ]] &&
                     switches=$((switches + value))
             done <"$task/status"
+            echo "${task##*/} $ns $switches"
         } 2>/dev/null || true
     done
-    echo "$ns $switches"
 }
 
-# Measures all four processes over the given seconds; appends "state program cpu% wakeups/s".
+# CPU ns and context switches between two readings of threads_of: "ns switches". A thread that
+# began in between counts from zero; one that ended in between counts for nothing (its last
+# moments are lost, never counted twice or negatively).
+usage_between() {
+    awk 'NR == FNR { ns[$1] = $2; sw[$1] = $3; next }
+         { t += $2 - ns[$1]; s += $3 - sw[$1] } END { printf "%d %d\n", t, s }' "$1" "$2"
+}
+
+# Measures all programs and their X servers over the given seconds; appends
+# "state process cpu% wakeups/s load" with the 1-minute load average at the end of the state.
 measure() {
-    local state=$1 names=(game baseline game-xserver baseline-xserver)
-    local pids=("$game_pid" "$base_pid" "$game_xvfb" "$base_xvfb") before=() i
-    for i in 0 1 2 3; do before[i]=$(usage_of "${pids[i]}"); done
-    local t0 t1
+    local state=$1 names=() pids=() i
+    for name in "${programs[@]}"; do
+        names+=("$name" "$name-xserver")
+        pids+=("${pid[$name]}" "${xvfb[$name]}")
+    done
+    for i in "${!pids[@]}"; do threads_of "${pids[i]}" >"$work/before.$i"; done
+    local t0 t1 load
     t0=$(date +%s%N)
     sleep "$seconds"
     t1=$(date +%s%N)
-    for i in 0 1 2 3; do
-        read -r ns0 sw0 <<<"${before[i]}"
-        read -r ns1 sw1 < <(usage_of "${pids[i]}")
-        awk -v s="$state" -v n="${names[i]}" -v ns=$((ns1 - ns0)) -v sw=$((sw1 - sw0)) \
-            -v t=$((t1 - t0)) 'BEGIN { printf "%s %s %.4f %.1f\n", s, n, 100 * ns / t, sw / (t / 1e9) }'
+    read -r load _ </proc/loadavg
+    for i in "${!pids[@]}"; do
+        kill -0 "${pids[i]}" 2>/dev/null || fail "${names[i]} ended during the $state state"
+        threads_of "${pids[i]}" >"$work/after.$i"
+        read -r ns sw < <(usage_between "$work/before.$i" "$work/after.$i")
+        awk -v s="$state" -v n="${names[i]}" -v ns="$ns" -v sw="$sw" -v t=$((t1 - t0)) \
+            -v l="$load" \
+            'BEGIN { printf "%s %s %.4f %.1f %s\n", s, n, 100 * ns / t, sw / (t / 1e9), l }'
     done >>"$work/samples"
 }
 
@@ -111,65 +176,68 @@ keep_pressing_start() {
     done
 }
 
-# Each round starts both programs afresh, so every round begins with the runners animating.
+# Each round starts the programs afresh, so every round begins with the runners animating.
 for ((round = 1; round <= rounds; ++round)); do
     echo "round $round of $rounds: idle, minimised, racing, minimised after the race" >&2
     start_programs
     measure idle
 
-    on "$game_display" windowminimize --sync "$game_window"
-    on "$base_display" windowminimize --sync "$base_window"
+    minimise_all
     measure minimised
-    on "$game_display" windowmap "$game_window"
-    on "$base_display" windowmap "$base_window"
+    restore_all
     sleep 1
 
-    # The game's START waits for a stake; the baseline has none to wait for.
-    on "$game_display" mousemove --window "$game_window" 390 116 click 1
+    # The game's START waits for a stake; the others have none to wait for.
+    on game mousemove --window "${window[game]}" 390 116 click 1
     sleep 0.3
-    on "$game_display" key ctrl+a
-    on "$game_display" type 50
-    focus "$game_display" "$game_window"
-    focus "$base_display" "$base_window"
-    keep_pressing_start "$game_display" &
-    game_presser=$!
-    keep_pressing_start "$base_display" &
-    base_presser=$!
-    running+=("$game_presser" "$base_presser")
+    on game key ctrl+a
+    on game type 50
+    pressers=()
+    for name in "${programs[@]}"; do
+        focus "$name"
+        keep_pressing_start "$name" &
+        pressers+=("$!")
+    done
+    running+=("${pressers[@]}")
     sleep 1
     measure racing
-    kill "$game_presser" "$base_presser"
-    wait "$game_presser" "$base_presser" 2>/dev/null || true
-    running=("$game_pid" "$base_pid")
+    kill "${pressers[@]}"
+    wait "${pressers[@]}" 2>/dev/null || true
+    running=("${pid[@]}")
 
     sleep 20 # the last race runs out and its sound cues have long played
-    on "$game_display" windowminimize --sync "$game_window"
-    on "$base_display" windowminimize --sync "$base_window"
+    minimise_all
     measure minimised-after-race
     stop_running
 done
 
-# Median and spread of each state and program, and the ratio of the medians.
+# Median and spread of each state and program, and the ratios of the medians.
 python3 - "$work/samples" "$rounds" "$seconds" <<'SUMMARY'
 import statistics, sys
 from collections import defaultdict
-cpu, wakeups = defaultdict(list), defaultdict(list)
+cpu, wakeups, load = defaultdict(list), defaultdict(list), defaultdict(list)
 for line in open(sys.argv[1]):
-    state, program, share, rate = line.split()
+    state, program, share, rate, average = line.split()
     cpu[state, program].append(float(share))
     wakeups[state, program].append(float(rate))
+    load[state].append(float(average))
 def spread(values):
     return f"{statistics.median(values):.3f} ({min(values):.3f}..{max(values):.3f})"
+def ratio(a, b):
+    return f"{a / b:6.2f}" if b else "     -"
 print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
-      " wake-ups (context switches) per second, median")
-print(f"{'state':20} {'game':22} {'QMovie baseline':22} {'ratio':>6}  {'X server: game':>14}"
-      f" {'baseline':>9}  {'wake-ups: game':>14} {'baseline':>9}")
+      " X servers' CPU and wake-ups (context switches) per second, medians;"
+      " load: the 1-minute load average at the end of each state, median (min..max)")
+print(f"{'state':20} {'game':22} {'floor':22} {'QMovie baseline':22} {'g/floor':>7} {'g/QMovie':>8}"
+      f" {'f/QMovie':>8}  {'X: game':>7} {'floor':>6} {'QMovie':>6}  {'wake: game':>10} {'floor':>6}"
+      f" {'QMovie':>6}  load")
 for state in ("idle", "minimised", "racing", "minimised-after-race"):
-    game, base = statistics.median(cpu[state, "game"]), statistics.median(cpu[state, "baseline"])
-    print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'baseline']):22}"
-          f" {game / base if base else 0:6.2f}"
-          f"  {statistics.median(cpu[state, 'game-xserver']):14.3f}"
-          f" {statistics.median(cpu[state, 'baseline-xserver']):9.3f}"
-          f"  {statistics.median(wakeups[state, 'game']):14.1f}"
-          f" {statistics.median(wakeups[state, 'baseline']):9.1f}")
+    m = {p: statistics.median(cpu[state, p]) for p in ("game", "floor", "baseline")}
+    x = [statistics.median(cpu[state, p + "-xserver"]) for p in ("game", "floor", "baseline")]
+    w = [statistics.median(wakeups[state, p]) for p in ("game", "floor", "baseline")]
+    print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'floor']):22}"
+          f" {spread(cpu[state, 'baseline']):22} {ratio(m['game'], m['floor']):>7}"
+          f" {ratio(m['game'], m['baseline']):>8} {ratio(m['floor'], m['baseline']):>8}"
+          f"  {x[0]:7.3f} {x[1]:6.3f} {x[2]:6.3f}  {w[0]:10.1f} {w[1]:6.1f} {w[2]:6.1f}"
+          f"  {spread(load[state])}")
 SUMMARY

@@ -12,7 +12,9 @@ if [[ "${1:-}" == "--tests" ]]; then
                desktop-file-utils appstream dpkg-dev file lintian)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
-    packages+=(libbenchmark-dev xdotool twm python3)
+    # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop
+    # and xwininfo (x11-utils) confirm that a window really was minimised.
+    packages+=(libbenchmark-dev xdotool twm xfonts-75dpi x11-utils python3)
 fi
 
 missing=()
@@ -25,5 +27,5 @@ done
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
 echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"

@@ -56,6 +56,7 @@ private slots:
     void stakeBoxesCompleteAndNeverGainItems();
     void startRunsTheRaceAndResetsTheField();
     void raceMovesRunnersByTheirStepsAndShowsTimes();
+    void timeLabelsShowEveryTimeWholeAndKeepTheirSize();
     void aRunnerFinishesOnlyBeyondTheFinishValue();
     void payoutFollowsThePlaces_data();
     void payoutFollowsThePlaces();
@@ -393,6 +394,29 @@ void FormTest::raceMovesRunnersByTheirStepsAndShowsTimes()
         QCOMPARE(control<QLabel>(game.form, "l" + QString::number(lane))->text(), QStringLiteral("03:107"));
         QVERIFY(runner(game.form, lane)->animate());
         QCOMPARE(place(game.form, lane), QString());
+    }
+}
+
+// A time label takes its size once, at its first time, so that each tick only repaints it: every
+// later time must still show whole, as in a label sized to it, and the label keep its place.
+void FormTest::timeLabelsShowEveryTimeWholeAndKeepTheirSize()
+{
+    FakeGame game({2, 2, 2, 2, 2, 2});
+    game.form.show();
+    game.form.start->setEnabled(true);
+    pressStart(game);
+    auto *time = control<QLabel>(game.form, QStringLiteral("l1"));
+    game.nowMs += 100;
+    game.form.Timer1Timer();
+    const QSize first = time->size();
+    // Each tick 11.111 s on: every position of "ss:zzz" runs through many digits.
+    for (int tick = 1; tick <= 60; ++tick) {
+        game.nowMs += 11111;
+        game.form.Timer1Timer();
+        QCOMPARE(time->pos(), QPoint(720, 20));
+        QCOMPARE(time->size(), first);
+        QVERIFY2(time->width() >= time->sizeHint().width(), qPrintable(time->text()));
+        QCOMPARE(time->height(), time->sizeHint().height());
     }
 }
 

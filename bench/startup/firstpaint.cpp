@@ -11,6 +11,22 @@
 
 namespace bench {
 
+namespace {
+
+long long steadyNowNs()
+{
+    return static_cast<long long>(
+        std::chrono::nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+void reportPhase(const char *key)
+{
+    std::printf("%s-ns %lld\n", key, steadyNowNs());
+    std::fflush(stdout);
+}
+
 FirstPaintReporter::FirstPaintReporter(QWidget &window, int lingerMs)
     : QObject(&window), lingerMs_(lingerMs)
 {
@@ -36,10 +52,7 @@ bool FirstPaintReporter::eventFilter(QObject *, QEvent *event)
 
 void FirstPaintReporter::reportFirstPaint()
 {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    std::printf("first-paint-ns %lld\n",
-                static_cast<long long>(std::chrono::nanoseconds(now).count()));
-    std::fflush(stdout);
+    reportPhase("first-paint");
     QTimer::singleShot(lingerMs_, this, &FirstPaintReporter::reportPeakMemoryAndQuit);
 }
 

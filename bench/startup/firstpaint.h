@@ -6,6 +6,12 @@ class QWidget;
 
 namespace bench {
 
+// Prints "<key>-ns <steady clock, ns>", for the launching program to see where start-up went:
+// "main" on entering main (the libraries are loaded by then), "application" once the
+// application object is made (the display connected), "window-built" once the window exists,
+// before it is shown.
+void reportPhase(const char *key);
+
 // Watches a window for its first paint. Once that paint has been flushed it prints
 //   first-paint-ns <steady clock, ns>
 // and, lingerMs later, the process's peak memory and quits:

@@ -6,8 +6,11 @@
 
 int main(int argc, char *argv[])
 {
+    bench::reportPhase("main");
     tarvenna::GameApplication app(argc, argv);
+    bench::reportPhase("application");
     TForm1 Form1;
+    bench::reportPhase("window-built");
     bench::FirstPaintReporter reporter(Form1, bench::FirstPaintReporter::lingerFromArguments(app.arguments()));
     Form1.show();
     return app.exec();

@@ -1,8 +1,8 @@
-// Starts the game probe and the bare window in turn, each time from a fresh process, and
+// Starts the game probe and each reference window in turn, each time from a fresh process, and
 // reports for each the time from starting the process to its first painted frame and its peak
-// memory, with their median, spread and ratio:
-//   startup_compare <game probe> <bare window> [runs] [linger ms]
-// The two alternate which goes first, so a change in the machine's load falls on both.
+// memory, with their median, spread and the game's ratio to each reference:
+//   startup_compare <game probe> <reference>... [--runs N] [--linger-ms N]
+// The programs take turns at going first, so a change in the machine's load falls on all.
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -18,6 +18,12 @@ namespace {
 struct Sample {
     double startupMs = 0;
     double peakMemoryMiB = 0;
+    // Where the start-up went, in ms: to loading the libraries (until main), making the
+    // application object, building the window, and showing and painting it.
+    double librariesMs = 0;
+    double applicationMs = 0;
+    double windowMs = 0;
+    double paintMs = 0;
 };
 
 qint64 steadyNowNs()
@@ -45,11 +51,19 @@ bool runOnce(const QString &program, int lingerMs, Sample &sample)
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return false;
     const QByteArray output = process.readAllStandardOutput();
+    const qint64 mainNs = valueAfter(output, "main-ns");
+    const qint64 applicationNs = valueAfter(output, "application-ns");
+    const qint64 builtNs = valueAfter(output, "window-built-ns");
     const qint64 paintedNs = valueAfter(output, "first-paint-ns");
     const qint64 peakKb = valueAfter(output, "peak-rss-kb");
-    if (paintedNs < 0)
+    if (mainNs < 0 || applicationNs < 0 || builtNs < 0 || paintedNs < 0)
         return false;
-    sample.startupMs = double(paintedNs - startNs) / 1e6;
+    const auto ms = [](qint64 from, qint64 to) { return double(to - from) / 1e6; };
+    sample.startupMs = ms(startNs, paintedNs);
+    sample.librariesMs = ms(startNs, mainNs);
+    sample.applicationMs = ms(mainNs, applicationNs);
+    sample.windowMs = ms(applicationNs, builtNs);
+    sample.paintMs = ms(builtNs, paintedNs);
     sample.peakMemoryMiB = double(peakKb) / 1024;
     return true;
 }
@@ -66,18 +80,30 @@ Spread spreadOf(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
-void printRow(const char *measure, const char *unit, const std::vector<Sample> &game,
-              const std::vector<Sample> &bare, double Sample::*field)
+// One line per measure: each program's median and spread, then the game's ratio to each
+// reference.
+void printRow(const char *measure, const char *unit, const QStringList &programs,
+              std::map<QString, std::vector<Sample>> &samples, double Sample::*field)
 {
-    std::vector<double> ours, theirs;
-    for (const Sample &s : game)
-        ours.push_back(s.*field);
-    for (const Sample &s : bare)
-        theirs.push_back(s.*field);
-    const Spread a = spreadOf(ours), b = spreadOf(theirs);
-    std::printf("%-24s game %7.1f %s (%.1f..%.1f)   bare window %7.1f %s (%.1f..%.1f)   ratio %.2f\n",
-                measure, a.median, unit, a.min, a.max, b.median, unit, b.min, b.max,
-                a.median / b.median);
+    std::vector<Spread> spreads;
+    for (const QString &program : programs) {
+        std::vector<double> values;
+        for (const Sample &s : samples[program])
+            values.push_back(s.*field);
+        spreads.push_back(spreadOf(values));
+    }
+    std::printf("%-24s", measure);
+    for (const Spread &s : spreads)
+        std::printf(" %7.1f %s (%.1f..%.1f)", s.median, unit, s.min, s.max);
+    std::printf("   ratio");
+    for (size_t i = 1; i < spreads.size(); ++i)
+        std::printf(" %.2f", spreads[0].median / spreads[i].median);
+    std::printf("\n");
+}
+
+QString shortName(const QString &program)
+{
+    return program.section(u'/', -1).remove(QStringLiteral("tarvenna_startup_"));
 }
 
 } // namespace
@@ -85,19 +111,28 @@ void printRow(const char *measure, const char *unit, const std::vector<Sample> &
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: startup_compare <game probe> <bare window> [runs] [linger ms]\n");
+    QStringList programs = app.arguments().mid(1);
+    int runs = 15;
+    int lingerMs = 1000;
+    for (const auto &[option, value] : {std::pair{QStringLiteral("--runs"), &runs},
+                                        std::pair{QStringLiteral("--linger-ms"), &lingerMs}}) {
+        const qsizetype at = programs.indexOf(option);
+        if (at >= 0 && at + 1 < programs.size()) {
+            *value = programs[at + 1].toInt();
+            programs.remove(at, 2);
+        }
+    }
+    if (programs.size() < 2) {
+        std::fprintf(stderr, "usage: startup_compare <game probe> <reference>... [--runs N] "
+                             "[--linger-ms N]\n");
         return 2;
     }
-    const QString programs[] = {args[1], args[2]};
-    const int runs = args.size() > 3 ? args[3].toInt() : 15;
-    const int lingerMs = args.size() > 4 ? args[4].toInt() : 1000;
 
+    // Each run starts every program once, from a different one each time.
     std::map<QString, std::vector<Sample>> samples;
     for (int run = 0; run < runs; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const QString &program = programs[(run + turn) % 2];
+        for (qsizetype turn = 0; turn < programs.size(); ++turn) {
+            const QString &program = programs[(run + turn) % programs.size()];
             Sample sample;
             if (!runOnce(program, lingerMs, sample)) {
                 std::fprintf(stderr, "%s did not report its first paint\n", qPrintable(program));
@@ -106,9 +141,15 @@ int main(int argc, char *argv[])
             samples[program].push_back(sample);
         }
     }
-    std::printf("%d runs each, median (min..max)\n", runs);
-    printRow("start-up to first paint", "ms", samples[programs[0]], samples[programs[1]],
-             &Sample::startupMs);
-    printRow("peak memory", "MiB", samples[programs[0]], samples[programs[1]], &Sample::peakMemoryMiB);
+    std::printf("%d runs each, median (min..max), in the order:", runs);
+    for (const QString &program : programs)
+        std::printf(" %s", qPrintable(shortName(program)));
+    std::printf("; ratio of the game to each of the others\n");
+    printRow("start-up to first paint", "ms", programs, samples, &Sample::startupMs);
+    printRow("  libraries, until main", "ms", programs, samples, &Sample::librariesMs);
+    printRow("  application object", "ms", programs, samples, &Sample::applicationMs);
+    printRow("  building the window", "ms", programs, samples, &Sample::windowMs);
+    printRow("  showing, first paint", "ms", programs, samples, &Sample::paintMs);
+    printRow("peak memory", "MiB", programs, samples, &Sample::peakMemoryMiB);
     return 0;
 }

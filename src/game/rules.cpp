@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
-#include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 namespace tarvenna::rules {
@@ -102,10 +102,14 @@ QString formatElapsed(qint64 elapsedMs, QChar separator)
 QChar timeSeparator(const QLocale &locale)
 {
     const QString format = locale.timeFormat(QLocale::ShortFormat);
-    const qsizetype hours = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
+    // A plain search: a regular expression here would load and compile the pattern engine at
+    // start-up for this one search.
+    const auto isHour = [](QChar c) { return c == u'h' || c == u'H'; };
+    const auto found = std::find_if(format.begin(), format.end(), isHour);
+    const qsizetype hours = found == format.end() ? -1 : found - format.begin();
     for (qsizetype i = hours + 1; hours >= 0 && i < format.size(); ++i) {
         const QChar c = format[i];
-        if (c != u'h' && c != u'H')
+        if (!isHour(c))
             return c.isLetter() || c == u'\'' ? QChar(u':') : c;
     }
     return u':';

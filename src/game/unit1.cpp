@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,30 @@ void setCaption(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize(); // labels size themselves to their text
+}
+
+// Every race time has the same shape, "ss:zzz". The first time a label shows takes the size of
+// the widest such time, which it keeps: each new time then only repaints the label, where
+// sizing it to its text would lay the text out again and resize it on every tick. The size
+// beyond the text is filled in the lane's own colour, so the label looks as one sized to it.
+void showTime(QLabel *label, const QString &time)
+{
+    if (label->text().isEmpty()) {
+        const QFontMetrics metrics = label->fontMetrics();
+        QChar widestDigit = u'0';
+        for (QChar digit = u'1'; digit <= u'9'; digit = QChar(digit.unicode() + 1)) {
+            if (metrics.horizontalAdvance(digit) > metrics.horizontalAdvance(widestDigit))
+                widestDigit = digit;
+        }
+        QString widest = time;
+        for (QChar &c : widest) {
+            if (c.isDigit())
+                c = widestDigit;
+        }
+        setCaption(label, widest);
+        label->setFixedSize(label->size());
+    }
+    label->setText(time);
 }
 
 QLabel *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &text = {})
@@ -137,9 +162,21 @@ QColor readableTextColour(const QColor &system, const QColor &lane)
     return contrastRatio(black, lane) >= contrastRatio(white, lane) ? black : white;
 }
 
+// A lane's strip is its background and nothing more. Qt fills the background before the paint
+// event, so the strip skips the frame drawing every QFrame does on each paint, which the
+// runners' moves and frame changes ask for many times a second.
+class LaneStrip final : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
+template <class Strip = QFrame>
 QFrame *createStrip(QWidget *parent, const QString &name, QRect geometry, const QColor &colour)
 {
-    auto *strip = new QFrame(parent);
+    auto *strip = new Strip(parent);
     strip->setObjectName(name);
     strip->setAutoFillBackground(true);
     strip->setGeometry(geometry);
@@ -310,8 +347,8 @@ void TForm1::createLane(int lane, const QColor &colour)
 {
     const LaneLayout &layout = Lanes[lane - 1];
     const QString number = QString::number(lane);
-    QFrame *strip = createStrip(this, "Panel" + QString::number(lane + 2),
-                                {0, layout.top, WindowWidth, layout.height}, colour);
+    QFrame *strip = createStrip<LaneStrip>(this, "Panel" + QString::number(lane + 2),
+                                           {0, layout.top, WindowWidth, layout.height}, colour);
     this->*Strips[lane - 1] = strip;
     this->*Places[lane - 1] = createLabel(strip, "sc" + number, {240, layout.labelRow});
     this->*Times[lane - 1] = createLabel(strip, "l" + number, {720, layout.labelRow});
@@ -443,8 +480,8 @@ void TForm1::Timer1Timer()
         auto *runner = laneControl<GifAnimator>("i", lane);
         if (runner->left() < FinishLeft) {
             runner->setLeft(runner->left() + step);
-            setCaption(laneControl<QLabel>("l", lane),
-                       rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
+            showTime(laneControl<QLabel>("l", lane),
+                     rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
         }
         if (runner->left() > FinishLeft && runner->animate()) {
             runner->setAnimate(false);

@@ -1,0 +1,160 @@
+// Big pictures in a skin: a player who drops six 400 × 300 animations of 60 frames into the cars
+// skin's folder. Prints how long switching to that skin takes (six files read, decoded and
+// composed, the field rearranged, the window repainted), and how evenly the race ticks come
+// afterwards, with the six big runners animating, next to a race of the standard runners in the
+// same run. The game's own handlers run with real time and real painting; only the sound and
+// the boxes are the test fakes.
+//   tarvenna_bigskin [switches, 7]
+
+#include "syntheticgif.h"
+
+#include "fakes/gamefakes.h"
+#include "platform/gameerror.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tarvenna;
+
+namespace {
+
+const QString CarsSkin = QStringLiteral("Машинки");
+// Long enough for the slowest runner of a 6-pixel race to finish, with room to spare.
+constexpr qint64 RaceLimitMs = 60000;
+
+struct Spread {
+    double median, min, max;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return {n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2, values.front(),
+            values.back()};
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[size_t(fraction * double(values.size() - 1))];
+}
+
+void writeBigSkin(const QString &folder)
+{
+    const QByteArray big = bench::syntheticAnimation();
+    QDir().mkpath(folder + "/skins/cars");
+    for (int lane = 1; lane <= 6; ++lane) {
+        QFile file(folder + "/skins/cars/" + QString::number(lane) + ".gif");
+        if (!file.open(QIODevice::WriteOnly) || file.write(big) != big.size())
+            qFatal("cannot write the big skin");
+    }
+}
+
+struct Game {
+    fakes::RecordingCues cues;
+    fakes::RecordingDialogs dialogs;
+    fakes::LaneSteps steps{{6, 6, 6, 6, 6, 6}};
+    TForm1 form{[this] {
+        GameServices services;
+        services.cues = &cues;
+        services.dialogs = &dialogs;
+        services.nextStep = [this] { return steps(); };
+        return services;
+    }()};
+};
+
+// Switches to the skin and lets the window repaint; the wall time it all took, in ms.
+double switchTo(Game &game, const QString &skin)
+{
+    QElapsedTimer timer;
+    timer.start();
+    game.form.ComboBox1->setEditText(skin);
+    game.form.ComboBox1Change();
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs one race from START to the last finisher; the intervals between its ticks, in ms.
+std::vector<double> raceTickIntervals(Game &game)
+{
+    std::vector<double> intervals;
+    QElapsedTimer sinceLastTick;
+    const auto connection = QObject::connect(game.form.Timer1, &QTimer::timeout, [&] {
+        if (sinceLastTick.isValid())
+            intervals.push_back(double(sinceLastTick.nsecsElapsed()) / 1e6);
+        sinceLastTick.start();
+    });
+    game.form.startClick();
+    QElapsedTimer race;
+    race.start();
+    while (game.form.finishCount < 6 && race.elapsed() < RaceLimitMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QObject::disconnect(connection);
+    game.form.startClick(); // "Ставки": back to the start for the next race
+    return intervals;
+}
+
+void printRace(const char *runners, const std::vector<double> &intervals)
+{
+    const Spread s = spreadOf(intervals);
+    double worst = 0;
+    for (double interval : intervals)
+        worst = std::max(worst, std::abs(interval - 100));
+    std::printf("race ticks, %-22s %4zu ticks: interval median %.1f ms (%.1f..%.1f), "
+                "5th..95th percentile %.1f..%.1f, largest distance from 100 ms %.1f ms\n",
+                runners, intervals.size(), s.median, s.min, s.max, percentile(intervals, 0.05),
+                percentile(intervals, 0.95), worst);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int switches = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QTemporaryDir folder;
+    writeBigSkin(folder.path());
+    const QString oldDir = QDir::currentPath();
+    QDir::setCurrent(folder.path()); // the skins are read relative to it
+
+    Game game;
+    game.form.show();
+    QApplication::processEvents();
+    const std::vector<double> standardRace = raceTickIntervals(game);
+
+    std::vector<double> switchMs;
+    QElapsedTimer refusal;
+    refusal.start();
+    try {
+        for (int i = 0; i < switches; ++i) { // each switch reads and decodes the six files afresh
+            refusal.restart();
+            switchMs.push_back(switchTo(game, CarsSkin));
+        }
+    } catch (const GameError &error) { // the skin's memory budget may refuse such pictures
+        std::printf("skin switch to six 400 x 300 x 60 pictures refused after %.0f ms: %s\n",
+                    double(refusal.nsecsElapsed()) / 1e6, qPrintable(error.message()));
+        printRace("standard runners,", standardRace);
+        QDir::setCurrent(oldDir);
+        return 0;
+    }
+    const std::vector<double> bigRace = raceTickIntervals(game);
+    QDir::setCurrent(oldDir);
+
+    const Spread s = spreadOf(switchMs);
+    std::printf("skin switch to six 400 x 300 x 60 pictures, with the repaint: %.0f ms median "
+                "(%.0f..%.0f) over %d switches\n",
+                s.median, s.min, s.max, switches);
+    printRace("standard runners,", standardRace);
+    printRace("six big pictures,", bigRace);
+    return game.dialogs.errors.isEmpty() ? 0 : 1;
+}
