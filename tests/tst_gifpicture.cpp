@@ -91,8 +91,8 @@ QByteArray framesOfOnePixel(int count)
     return GifBuilder().screen(1, 1, kColours).raw(frame.repeated(count)).trailer().bytes();
 }
 
-// A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed, 1 MB
-// decoded and 4 MB for each square of the pixel ratio it is drawn at.
+// A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed and 1 MB
+// decoded; drawn at another ratio than 1:1, a copy of 4 MB times the ratio's square as well.
 QString writeMillionPixelPicture(const QString &path)
 {
     QFile file(path);
@@ -568,7 +568,7 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt_data()
 {
     QTest::addColumn<qreal>("pixelRatio");
     QTest::addColumn<int>("picturesLoaded");
-    // 10 MiB: room for one such picture drawn at 1:1, not for two, nor for one drawn at 2:1.
+    // 8 MiB: room for one such picture drawn at 1:1, not for two, nor for one drawn at 2:1.
     QTest::newRow("drawn at 1:1") << 1.0 << 1;
     QTest::newRow("drawn at 2:1") << 2.0 << 0;
 }
@@ -577,7 +577,7 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
 {
     QFETCH(qreal, pixelRatio);
     QFETCH(int, picturesLoaded);
-    PictureBudget budget(qint64(10) << 20, pixelRatio);
+    PictureBudget budget(qint64(8) << 20, pixelRatio);
     const QStringList paths{writeMillionPixelPicture("first.gif"),
                             writeMillionPixelPicture("second.gif")};
     int loaded = 0;
@@ -590,7 +590,7 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
     QCOMPARE(loaded, picturesLoaded);
     const QString fullPath = QDir::toNativeSeparators(
         QDir::current().absoluteFilePath(paths[loaded]));
-    QCOMPARE(error, QStringLiteral("Pictures too large together: \"%1\" takes them past 10 MiB")
+    QCOMPARE(error, QStringLiteral("Pictures too large together: \"%1\" takes them past 8 MiB")
                         .arg(fullPath));
 }
 

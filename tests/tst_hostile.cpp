@@ -437,8 +437,9 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn_data()
         QTest::addRow("%s: %s", qPrintable(CarPicture), file.name)
             << CarPicture << file.hostile << file.pictureError;
     }
+    // The first of them fits the cap on its own; the second takes the skin past it.
     QTest::newRow("skins/cars: six pictures of 4096 × 4096")
-        << "skins/cars/1.gif" << Hostile::SixHugePictures
+        << "skins/cars/2.gif" << Hostile::SixHugePictures
         << "Pictures too large together: \"%1\" takes them past 256 MiB";
     QTest::addRow("%s: 250,000 frames", qPrintable(CarPicture))
         << CarPicture << Hostile::TinyFrames << "Picture \"%1\" has more than 1000 frames";

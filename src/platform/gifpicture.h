@@ -22,9 +22,11 @@ int frameDisplayMs(int delayCentiseconds);
 // frame, so the picture that would pass it is refused before it is decoded in full.
 class PictureBudget {
 public:
-    // Frames are drawn at drawnPixelRatio, so a drawn copy costs its square times the screen.
+    // Frames are drawn at drawnPixelRatio. At 1:1 the drawn copy shares the composed frame's
+    // memory; at any other ratio it is a scaled copy of its own, the ratio's square times the screen.
     explicit PictureBudget(qint64 limitBytes, qreal drawnPixelRatio = 1.0)
-        : limit_(limitBytes), drawnCopyScale_(drawnPixelRatio * drawnPixelRatio)
+        : limit_(limitBytes),
+          drawnCopyScale_(drawnPixelRatio == 1.0 ? 0.0 : drawnPixelRatio * drawnPixelRatio)
     {
     }
 
