@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The benchmarks need an application object (Qt's image plugins, the window), on the offscreen
 // platform unless another is asked for, so they run without a display.
 

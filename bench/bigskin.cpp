@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Big pictures in a skin: a player who drops six 400 × 300 animations of 60 frames into the cars
 // skin's folder. Prints how long switching to that skin takes (six files read, decoded and
 // composed, the field rearranged, the window repainted), and how evenly the race ticks come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and composing a whole animation three ways, on the same bytes in the same run:
 //   Ours        GifPicture::decode: every frame composed, in the format the control draws;
 //   QtReader    QImageReader reading every frame (Qt's GIF plugin composes them too);

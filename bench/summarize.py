@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints the median and spread of each benchmark from Google Benchmark's JSON output (run with
 repetitions), and the decoder throughput ratios:  python3 summarize.py bench.json"""
 

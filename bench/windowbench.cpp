@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's own handlers on the offscreen platform: one race tick, and a full skin switch
 // (six pictures read and decoded, the field rearranged and recoloured). Each comes alone, as the
 // handler costs, and "Painted", with the repaint and flush that the handler leads to.

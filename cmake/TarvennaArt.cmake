@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Where the art generator's output lands and how a target takes it in. Included by the top-level
 # list before any subdirectory, so the folders that make the art and those that use it may be
 # added in any order.

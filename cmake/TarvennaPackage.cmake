@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Debian package made by CPack from the install rules: `cpack -G DEB` in the build folder,
 # after a build configured with CMAKE_INSTALL_PREFIX=/usr (the package installs there whatever
 # the build's own prefix; the rules place everything under it relatively).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decodes any bytes as a picture, then reads every pixel of every frame, so that the sanitizers
 // see all that the decoder wrote.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks (Release, in build-bench) and prints every figure of docs/PERFORMANCE.md:
 # decoding against Qt's reader and giflib, one race tick, the skin switches, big pictures in a
 # skin, start-up and peak memory against a window with one line of text and a bare one, and

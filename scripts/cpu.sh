@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-program CPU of the game against the floor (bench/floor: the same field painted by one
 # widget, only what changed) and the same six runners shown by Qt's movie class
 # (bench/baseline_movie), side by side in one run:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs to build and run, with --tests also those its tests
 # need, and with --bench those its benchmarks need. Installs only what is missing; uses sudo when
 # not run as root.

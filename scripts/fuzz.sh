@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the picture decoder's fuzz target with clang (libFuzzer, AddressSanitizer, UBSan) in
 # build-fuzz and runs it for a bounded time from a copy of the committed seed corpus and the
 # runner and car pictures that the art generator draws.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program on a virtual display (Xvfb) and prints how to look at it and share it:
 #   headless.sh <Xauthority file> <program> [arguments...]
 # The display takes only clients that show its key, which xvfb-run keeps in the file named

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and starts it in the folder that holds its skins and
 # sounds. Without a display it starts the game on a virtual one and says how to reach it.
 set -euo pipefail

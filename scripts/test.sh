@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and runs every test: the unit, widget, install and
 # real-window suites, a bounded fuzzing run of the picture decoder, and the unit and widget
 # suites again under AddressSanitizer and UBSan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/unit1.h"
 #include "platform/application.h"
 #include "platform/startup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes GIF files record by record for test fixtures, so a test shows exactly the bytes that

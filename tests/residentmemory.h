@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The process's resident memory, for tests that hold the game to a memory cap. Linux tells it

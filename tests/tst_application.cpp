@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/gamefakes.h"
 #include "platform/application.h"
 #include "platform/componentindex.h"

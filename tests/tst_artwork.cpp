@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the pictures and sound cues the art generator makes: the runners the window starts
 // with, the skins and cues beside the program, and the icon. The files are read with giflib and
 // SDL directly, so a fault in our own decoder cannot hide a fault in the files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a player reads who cannot rely on the default look: the lane labels under a dark theme,
 // and the window as a screen reader presents it. Nothing here changes what the window shows.
 

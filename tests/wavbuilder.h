@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes PCM WAV files for test fixtures, with whatever their header declares: a test shows

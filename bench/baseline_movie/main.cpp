@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The natural alternative to our runner control, for comparing whole-program CPU: the same six
 // runner pictures, each shown by Qt's movie class in a label, on six coloured lanes in a window
 // of the game's size, moved the same way. A 100 ms tick moves each runner on by 2, 4 or 6 pixels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for whole-program CPU: the cheapest honest program that shows what the game shows.
 // One window of the game's size, painted by that one widget: the header's captions, six lanes of
 // the game's colours with their start and finish lines, and the six runner pictures composed

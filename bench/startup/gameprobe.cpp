@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own start-up (as in the program's main) with a watcher for its first paint.
 #include "firstpaint.h"
 

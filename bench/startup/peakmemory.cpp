@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place the benchmarks ask the system directly.
 #include "peakmemory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The references for the game's start-up: a window of the game's size that shows one line of
 // text in the game's font (built with SHOW_ONE_LINE=1: the least any window with a caption pays,
 // font machinery included), and the same window bare (SHOW_ONE_LINE=0: the least a Qt Widgets

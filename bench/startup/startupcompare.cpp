@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the game probe and each reference window in turn, each time from a fresh process, and
 // reports for each the time from starting the process to its first painted frame and its peak
 // memory, with their median, spread and the game's ratio to each reference:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "timesource.h"
@@ -32,8 +33,6 @@ protected:
 class FrameClock : public QObject {
     Q_OBJECT
 public:
-    using TimeSource = tarvenna::TimeSource;
-
     static constexpr qint64 GridMs = 50;
 
     // Without a time source the clock reads a monotonic timer; tests pass a fake one.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a program as play.sh does on a machine without a display, then runs the printed command
 # for a look at the virtual display as a player would paste it, from a shell with no display and
 # no Xauthority of its own, and checks it saves a screenshot.

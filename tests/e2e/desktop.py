@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X desktop for playing a real program: a virtual screen (Xvfb), real input
 (xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI).
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plays the built Тарвенна as a player does: the real program in a real X window, driven by
 clicks and keys, read from screenshots and from the accessibility tree a screen reader sees.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "platform/frameclock.h"
@@ -7,7 +8,7 @@ namespace tarvenna::fakes {
 // Time for a frame clock that moves only when the test says so.
 class FakeTime {
 public:
-    FrameClock::TimeSource source()
+    TimeSource source()
     {
         return [this] { return nowMs; };
     }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks what a desktop needs to list, find and start
 # the game: the program, its skins and sounds, the icons at every size, a desktop entry, the
 # AppStream metainfo, the manual page and the copyright, all named by one reverse-DNS id.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from the build's install rules, checks it with lintian, unpacks it
 # into a scratch root and starts the unpacked copy through its desktop entry, in a folder of its
 # own, on a virtual display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the game's pictures and synthesises its sound cues:
 //   artgen <game folder> <icon folder> <icon size>...
 // writes skins/Default/1..6.gif, skins/cars/1..6.gif and sound/*.wav into the game folder, and
