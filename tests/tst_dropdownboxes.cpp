@@ -20,12 +20,11 @@ using tarvenna::fakes::FakeGame;
 using tarvenna::playerinput::typeText;
 using tarvenna::rules::NoStake;
 using tarvenna::texts::CarsSkin;
+using tarvenna::texts::StakeCue;
 using tarvenna::texts::StandardSkin;
+using tarvenna::texts::StartCue;
 
 namespace {
-
-const QString StakeCue = QStringLiteral("sound/bdz.wav");
-const QString StartCue = QStringLiteral("sound/beg.wav");
 
 // A point in the edit field where a click puts the caret before this character.
 QPoint pointBefore(QLineEdit *edit, int position)

@@ -52,13 +52,13 @@ using gifbuilder::GifBuilder;
 using gifbuilder::solidImage;
 using tarvenna::playerinput::typeOver;
 using tarvenna::playerinput::typeText;
+using tarvenna::texts::FirstFinisherCue;
+using tarvenna::texts::StakeCue;
+using tarvenna::texts::StartCue;
 using wavbuilder::wavFile;
 
 namespace {
 
-const QString StakeCue = QStringLiteral("sound/bdz.wav");
-const QString StartCue = QStringLiteral("sound/beg.wav");
-const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
 const QString CarPicture = QStringLiteral("skins/cars/3.gif");
 
 // Handling any row takes well under a second; the bound only tells a hang from the rest.

@@ -17,4 +17,9 @@ inline const QString StandardSkin = QStringLiteral("Стандартные");
 inline const QString CarsSkin = QStringLiteral("Машинки");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
 
+// The sound cues, by the paths the game plays them from, relative to its folder.
+inline const QString StartCue = QStringLiteral("sound/beg.wav");
+inline const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
+inline const QString StakeCue = QStringLiteral("sound/bdz.wav");
+
 } // namespace tarvenna::texts

@@ -31,13 +31,12 @@ namespace {
 using texts::BetsCaption;
 using texts::BetsHint;
 using texts::CarsSkin;
+using texts::FirstFinisherCue;
+using texts::StakeCue;
 using texts::StandardSkin;
 using texts::StartCaption;
+using texts::StartCue;
 using texts::StartHint;
-
-const QString StartCue = QStringLiteral("sound/beg.wav");
-const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
-const QString StakeCue = QStringLiteral("sound/bdz.wav");
 
 constexpr int LaneCount = 6;
 constexpr int WindowWidth = 771;
