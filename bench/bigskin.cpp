@@ -10,7 +10,7 @@
 #include "syntheticgif.h"
 
 #include "fakes/gamefakes.h"
-#include "platform/gameerror.h"
+#include "platform/files/gameerror.h"
 
 #include <QApplication>
 #include <QComboBox>

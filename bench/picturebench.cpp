@@ -8,7 +8,7 @@
 
 #include "syntheticgif.h"
 
-#include "platform/gifpicture.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <QBuffer>
 #include <QFile>

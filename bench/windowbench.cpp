@@ -4,8 +4,9 @@
 // handler costs, and "Painted", with the repaint and flush that the handler leads to.
 
 #include "fakes/gamefakes.h"
-#include "platform/gameerror.h"
-#include "platform/gifanimator.h"
+#include "support/gamesupport.h"
+#include "platform/files/gameerror.h"
+#include "platform/animation/gifanimator.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,8 +31,8 @@ void showWindow(TForm1 &form)
 
 void backToTheStart(TForm1 &form)
 {
-    for (auto *runner : {form.i1, form.i2, form.i3, form.i4, form.i5, form.i6})
-        runner->setLeft(0);
+    for (int lane = 1; lane <= 6; ++lane)
+        tarvenna::support::runner(form, lane)->setLeft(0);
     QApplication::processEvents();
 }
 

@@ -2,8 +2,8 @@
 // Decodes any bytes as a picture, then reads every pixel of every frame, so that the sanitizers
 // see all that the decoder wrote.
 
-#include "platform/gameerror.h"
-#include "platform/gifpicture.h"
+#include "platform/files/gameerror.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/unit1.h"
-#include "platform/application.h"
-#include "platform/startup.h"
+#include "platform/desktop/application.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/startup.h"
+#include "platform/sound/sdlcueplayer.h"
 
 int main(int argc, char *argv[])
 {
@@ -9,7 +11,13 @@ int main(int argc, char *argv[])
     tarvenna::settleInDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM));
     tarvenna::installQtTranslations(app);
-    TForm1 Form1;
+    tarvenna::SdlCuePlayer cues;
+    tarvenna::ModalDialogs dialogs;
+    GameServices services;
+    services.cues = &cues;
+    services.dialogs = &dialogs;
+    TForm1 Form1(services);
+    dialogs.setParent(&Form1);
     Form1.show();
     return app.exec();
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/gamefakes.h"
-#include "platform/application.h"
-#include "platform/componentindex.h"
-#include "platform/dialogs.h"
+#include "platform/desktop/application.h"
+#include "platform/desktop/componentindex.h"
+#include "platform/desktop/dialogs.h"
 
 #include <QLabel>
 #include <QMessageBox>

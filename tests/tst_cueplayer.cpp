@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/cueplayer.h"
+#include "platform/sound/sdlcueplayer.h"
 #include "wavbuilder.h"
 
 #include <QDataStream>

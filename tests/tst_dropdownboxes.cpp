@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/rules.h"
 #include "game/texts.h"
-#include "platform/dropdownbox.h"
+#include "platform/desktop/dropdownbox.h"
 #include "playerinput.h"
 #include "support/gamesupport.h"
 #include "support/skinfolder.h"
@@ -25,6 +25,11 @@ using tarvenna::texts::StandardSkin;
 using tarvenna::texts::StartCue;
 
 namespace {
+
+DropDownBox *laneBox(const TForm1 &form, int lane)
+{
+    return control<DropDownBox>(form, "cbox" + QString::number(lane));
+}
 
 // A point in the edit field where a click puts the caret before this character.
 QPoint pointBefore(QLineEdit *edit, int position)
@@ -72,7 +77,7 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"listkey") {
         QTest::keyClick(target->view(), QKeySequence(argument)[0].key());
     } else if (verb == u"click-elsewhere") {
-        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(game.form.cbox1)
+        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(laneBox(game.form, 1))
                                                        : game.form.ComboBox1;
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
@@ -99,9 +104,9 @@ constexpr int CreditsAfterRace = 1000 - 100;
 
 void stakeOnLaneThreeAndFocusLaneSix(FakeGame &game)
 {
-    game.form.cbox3->setFocus(Qt::TabFocusReason);
-    typeText(game.form.cbox3, QStringLiteral("100"));
-    QTest::mouseClick(game.form.cbox6->lineEdit(), Qt::LeftButton);
+    laneBox(game.form, 3)->setFocus(Qt::TabFocusReason);
+    typeText(laneBox(game.form, 3), QStringLiteral("100"));
+    QTest::mouseClick(laneBox(game.form, 6)->lineEdit(), Qt::LeftButton);
 }
 
 QStringList stakes(const TForm1 &form)
@@ -282,12 +287,12 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QCOMPARE(skins->selectedText(), StandardSkin); // at start
 
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Tab);
-    QVERIFY(game.form.cbox1->hasFocus());
-    QCOMPARE(game.form.cbox1->lineEdit()->selectedText(), NoStake);
-    typeText(game.form.cbox1, QStringLiteral("2"));
-    QCOMPARE(game.form.cbox1->currentText(), QStringLiteral("200")); // typed over, not into
+    QVERIFY(laneBox(game.form, 1)->hasFocus());
+    QCOMPARE(laneBox(game.form, 1)->lineEdit()->selectedText(), NoStake);
+    typeText(laneBox(game.form, 1), QStringLiteral("2"));
+    QCOMPARE(laneBox(game.form, 1)->currentText(), QStringLiteral("200")); // typed over, not into
 
-    QTest::keyClick(game.form.cbox1, Qt::Key_Backtab);
+    QTest::keyClick(laneBox(game.form, 1), Qt::Key_Backtab);
     QVERIFY(game.form.ComboBox1->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin);
 }
@@ -310,7 +315,7 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QFETCH(QString, afterTypingOne);
     FakeGame game;
     QVERIFY(showActive(game));
-    QComboBox *stakeBox = game.form.cbox4;
+    QComboBox *stakeBox = laneBox(game.form, 4);
     stakeBox->setEditText(text);
     QLineEdit *edit = stakeBox->lineEdit();
 
@@ -340,7 +345,7 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     FakeGame game(LaneSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
-    DropDownBox *laneSix = form.cbox6;
+    DropDownBox *laneSix = laneBox(form, 6);
     stakeOnLaneThreeAndFocusLaneSix(game);
     if (route == u"open list")
         QTest::keyClick(laneSix, Qt::Key_F4);
@@ -409,17 +414,17 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 
     QTest::keyClick(&form, Qt::Key_F5);
     QVERIFY(form.start->isDown()); // START is held for its animated click
-    QVERIFY2(perform(game, form.cbox6, step), qPrintable(step));
+    QVERIFY2(perform(game, laneBox(form, 6), step), qPrintable(step));
     QTRY_VERIFY(!form.start->isDown());
 
     if (credits < 0) { // refused with the bad-stake error, as a click on START is
         QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
         QVERIFY(!form.Timer1->isActive());
-        QVERIFY(form.cbox6->isVisible());
+        QVERIFY(laneBox(form, 6)->isVisible());
         return;
     }
     QVERIFY(form.Timer1->isActive());
-    QVERIFY(!form.cbox6->view()->isVisible());
+    QVERIFY(!laneBox(form, 6)->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
     const QStringList atStart = stakes(form);
     tryToStake(game);
@@ -446,7 +451,7 @@ void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
     game.form.Timer1Timer();
     QTRY_COMPARE(clicks, 2); // the mouse's, then the animated one's
     QCOMPARE(game.cues.played.count(StartCue), 1);
-    QVERIFY(game.form.i1->left() > 0); // still the first race, not one reset to the line
+    QVERIFY(runner(game.form, 1)->left() > 0); // still the first race, not one reset to the line
 }
 
 QTEST_MAIN(DropDownBoxesTest)

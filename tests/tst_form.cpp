@@ -582,16 +582,16 @@ void FormTest::timesStayUntilTheNextRaceOverwritesThem()
     game.form.start->setEnabled(true);
     pressStart(game);
     runRace(game);
-    const QString lastTime = game.form.l4->text();
+    const QString lastTime = timeLabel(game.form, 4)->text();
     QCOMPARE(lastTime, QStringLiteral("10:500"));
 
     pressStart(game); // "Ставки"
-    QCOMPARE(game.form.l4->text(), lastTime);
+    QCOMPARE(timeLabel(game.form, 4)->text(), lastTime);
     pressStart(game); // START
-    QCOMPARE(game.form.l4->text(), lastTime);
+    QCOMPARE(timeLabel(game.form, 4)->text(), lastTime);
     game.nowMs += 100;
     game.form.Timer1Timer();
-    QCOMPARE(game.form.l4->text(), QStringLiteral("00:100"));
+    QCOMPARE(timeLabel(game.form, 4)->text(), QStringLiteral("00:100"));
 }
 
 void FormTest::creditsMayFallBelowZeroAndThenTheGameEnds()

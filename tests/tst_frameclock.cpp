@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/faketime.h"
-#include "platform/frameclock.h"
+#include "platform/animation/frameclock.h"
 
 #include <QTest>
 #include <vector>
@@ -61,7 +61,7 @@ private:
 void FrameClockTest::init()
 {
     time_ = std::make_unique<fakes::FakeTime>();
-    clock_ = std::make_unique<FrameClock>(nullptr, time_->source());
+    clock_ = std::make_unique<FrameClock>(time_->source());
 }
 
 // Guards the shared clock's point: frames that change together are painted in one pass.

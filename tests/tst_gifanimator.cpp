@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/faketime.h"
 #include "gifbuilder.h"
-#include "platform/frameclock.h"
-#include "platform/gameerror.h"
-#include "platform/gifanimator.h"
-#include "platform/windowpause.h"
+#include "platform/animation/frameclock.h"
+#include "platform/files/gameerror.h"
+#include "platform/animation/gifanimator.h"
+#include "platform/animation/windowpause.h"
 
 #include <QFile>
 #include <QLabel>
@@ -112,7 +112,7 @@ private:
 void GifAnimatorTest::init()
 {
     time_ = std::make_unique<fakes::FakeTime>();
-    clock_ = std::make_unique<FrameClock>(nullptr, time_->source());
+    clock_ = std::make_unique<FrameClock>(time_->source());
 }
 
 void GifAnimatorTest::eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds_data()

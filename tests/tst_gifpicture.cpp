@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gifbuilder.h"
-#include "platform/gameerror.h"
-#include "platform/gifpicture.h"
+#include "platform/files/gameerror.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "fakes/gamefakes.h"
 #include "game/texts.h"
 #include "gifbuilder.h"
-#include "platform/cueplayer.h"
+#include "platform/sound/sdlcueplayer.h"
 #include "playerinput.h"
 #include "residentmemory.h"
 #include "support/gamesupport.h"

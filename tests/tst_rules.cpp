@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/rules.h"
-#include "platform/gameerror.h"
+#include "platform/files/gameerror.h"
 
 #include <QMap>
 #include <QRandomGenerator>

@@ -9,7 +9,7 @@
 // time, stopping its animation once past; F5 starts a race, and F5 after a race puts the runners
 // back to animate at the start.
 
-#include "platform/gifpicture.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,14 +3,22 @@
 #include "firstpaint.h"
 
 #include "game/unit1.h"
-#include "platform/application.h"
+#include "platform/desktop/application.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/sound/sdlcueplayer.h"
 
 int main(int argc, char *argv[])
 {
     bench::reportPhase("main");
     tarvenna::GameApplication app(argc, argv);
     bench::reportPhase("application");
-    TForm1 Form1;
+    tarvenna::SdlCuePlayer cues;
+    tarvenna::ModalDialogs dialogs;
+    GameServices services;
+    services.cues = &cues;
+    services.dialogs = &dialogs;
+    TForm1 Form1(services);
+    dialogs.setParent(&Form1);
     bench::reportPhase("window-built");
     bench::FirstPaintReporter reporter(Form1, bench::FirstPaintReporter::lingerFromArguments(app.arguments()));
     Form1.show();

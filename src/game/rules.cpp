@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "rules.h"
 
-#include "platform/gameerror.h"
+#include "platform/files/gameerror.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/componentindex.h"
-#include "platform/dropdownbox.h"
-#include "platform/frameclock.h"
-#include "platform/timesource.h"
-#include "platform/windowpause.h"
+#include "platform/desktop/componentindex.h"
+#include "platform/desktop/dropdownbox.h"
+#include "platform/animation/frameclock.h"
+#include "platform/animation/timesource.h"
+#include "platform/animation/windowpause.h"
 
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -21,14 +20,14 @@ class QToolButton;
 namespace tarvenna {
 class CuePlayer;
 class Dialogs;
-class GifAnimator;
 } // namespace tarvenna
 
-// Where the window gets its sound, boxes, randomness and time. Left empty, each is the real one;
-// tests pass fakes so a whole race plays with no sound, no modal box, no sleeping and no luck.
+// Where the window gets its sound, boxes, randomness and time. The program passes the real cue
+// player and boxes; randomness and time left empty are the real ones. Tests pass fakes, so a
+// whole race plays with no sound, no modal box, no sleeping and no luck.
 struct GameServices {
-    tarvenna::CuePlayer *cues = nullptr;
-    tarvenna::Dialogs *dialogs = nullptr;
+    tarvenna::CuePlayer *cues = nullptr;     // required
+    tarvenna::Dialogs *dialogs = nullptr;    // required
     std::function<int()> nextStep; // a runner's step per tick: 2, 4 or 6 pixels
     tarvenna::TimeSource clock;    // monotonic milliseconds
 };
@@ -38,7 +37,7 @@ struct GameServices {
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(GameServices services = {}, QWidget *parent = nullptr);
+    explicit TForm1(GameServices services, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // Event handlers, one per control and event.
@@ -58,7 +57,9 @@ public:
     qint64 raceWinnings = 0;  // 64 bits: a run of large stakes never wraps around
     qint64 creditTotal = 0;
 
-    // Controls, by their designer names, in creation order.
+    // The header's controls and the lines, by their designer names, in creation order. A lane's
+    // controls are reached by name only, as the handlers reach them: "Panel3".."Panel8", "i1".."i6",
+    // "sc1".."sc6", "l1".."l6" and "cbox1".."cbox6".
     QToolButton *start = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
@@ -68,16 +69,6 @@ public:
     QLabel *Label6 = nullptr;
     QLabel *Label7 = nullptr;
     tarvenna::DropDownBox *ComboBox1 = nullptr;
-    QFrame *Panel3 = nullptr, *Panel4 = nullptr, *Panel5 = nullptr, *Panel6 = nullptr,
-           *Panel7 = nullptr, *Panel8 = nullptr;
-    QLabel *sc1 = nullptr, *sc2 = nullptr, *sc3 = nullptr, *sc4 = nullptr, *sc5 = nullptr,
-           *sc6 = nullptr;
-    QLabel *l1 = nullptr, *l2 = nullptr, *l3 = nullptr, *l4 = nullptr, *l5 = nullptr,
-           *l6 = nullptr;
-    tarvenna::GifAnimator *i1 = nullptr, *i2 = nullptr, *i3 = nullptr, *i4 = nullptr,
-                          *i5 = nullptr, *i6 = nullptr;
-    tarvenna::DropDownBox *cbox1 = nullptr, *cbox2 = nullptr, *cbox3 = nullptr, *cbox4 = nullptr,
-                          *cbox5 = nullptr, *cbox6 = nullptr;
     QFrame *Panel2 = nullptr; // the start line
     QFrame *Panel1 = nullptr; // the finish line
     QTimer *Timer1 = nullptr;
@@ -104,8 +95,6 @@ private:
     void keepLaneLabelsReadable(int lane);
     void describeWinnings(bool raceOver);
 
-    std::unique_ptr<tarvenna::CuePlayer> ownCues_;
-    std::unique_ptr<tarvenna::Dialogs> ownDialogs_;
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;
     std::function<int()> nextStep_;

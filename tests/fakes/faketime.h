@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/frameclock.h"
+#include "platform/animation/frameclock.h"
 
 namespace tarvenna::fakes {
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "game/unit1.h"
-#include "platform/cueplayer.h"
-#include "platform/dialogs.h"
+#include "platform/sound/cueplayer.h"
+#include "platform/desktop/dialogs.h"
 
 #include <QStringList>
 #include <functional>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "fakes/gamefakes.h"
-#include "platform/componentindex.h"
-#include "platform/gifanimator.h"
+#include "platform/desktop/componentindex.h"
+#include "platform/animation/gifanimator.h"
 
 #include <QComboBox>
 #include <QFrame>

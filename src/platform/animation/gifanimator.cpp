@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gifanimator.h"
+#include "platform/animation/gifanimator.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "timesource.h"
+#include "platform/animation/timesource.h"
 
 #include <QObject>
 #include <QTimer>
@@ -36,7 +36,7 @@ public:
     static constexpr qint64 GridMs = 50;
 
     // Without a time source the clock reads a monotonic timer; tests pass a fake one.
-    explicit FrameClock(QObject *parent = nullptr, TimeSource now = {});
+    explicit FrameClock(TimeSource now = {});
 
     qint64 now() const { return now_(); }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windowhints.h"
+#include "platform/desktop/windowhints.h"
 
 #include <QEvent>
 #include <QGuiApplication>

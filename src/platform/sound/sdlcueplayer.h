@@ -1,21 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QString>
+#include "platform/sound/cueplayer.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace tarvenna {
-
-// Plays the game's short sound cues. The window reaches sound only through this interface,
-// so tests can record which cues a race plays.
-class CuePlayer {
-public:
-    virtual ~CuePlayer() = default;
-    // Starts the WAV file at the relative path and returns at once; a cue still playing is cut off.
-    virtual void play(const QString &relativePath) = 0;
-};
 
 // The real player, on SDL's audio subsystem. A missing or unreadable file rings the system's
 // alert instead, as does anything but a regular file, a file over 4 MiB and a WAV of a sample

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "gameerror.h"
+#include "platform/files/gameerror.h"
 
 #include <QString>
 #include <exception>
@@ -34,6 +34,8 @@ public:
 class ModalDialogs final : public Dialogs {
 public:
     explicit ModalDialogs(QWidget *parent = nullptr) : parent_(parent) {}
+    // The boxes open over this window; the program makes the boxes before the window they serve.
+    void setParent(QWidget *parent) { parent_ = parent; }
     void showError(const QString &message) override;
     void showMessage(const QString &text) override;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "frameclock.h"
-#include "gifpicture.h"
+#include "platform/animation/frameclock.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -31,8 +31,16 @@ public:
     {
     }
 
+    // Charges a frame composed on a screen of screenBytes that costs frameBytes in all; false
+    // once the skin has spent more than its limit.
+    bool charge(qint64 frameBytes, qint64 screenBytes)
+    {
+        spent_ += frameBytes + qint64(qreal(screenBytes) * drawnCopyScale_);
+        return spent_ <= limit_;
+    }
+    qint64 limit() const { return limit_; }
+
 private:
-    friend class GifDecoder;
     qint64 limit_;
     qreal drawnCopyScale_;
     qint64 spent_ = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gifpicture.h"
+#include "platform/pictures/gifpicture.h"
 
-#include "gameerror.h"
-#include "regularfile.h"
+#include "platform/files/gameerror.h"
+#include "platform/files/regularfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,23 +24,23 @@ namespace {
 //
 // A logical screen or frame wider or taller than this is refused; runner pictures are a few
 // dozen pixels across.
-constexpr int kMaxSide = 4096;
+constexpr int MaxSide = 4096;
 // All frames together may cost at most this much. A frame costs its composed screen (4 bytes a
 // pixel), one byte for each pixel it decodes (which also bounds the decoding work, so a small
 // file full of huge frames cannot stall the game) and a fixed amount for its bookkeeping here
 // and in giflib.
-constexpr qint64 kMaxDecodedBytes = qint64(256) << 20;
-constexpr qint64 kFrameBookkeepingBytes = 1024;
+constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
+constexpr qint64 FrameBookkeepingBytes = 1024;
 // A file larger than this is refused before it is read into memory at all. Runner pictures
 // take a few kilobytes.
-constexpr qint64 kMaxFileBytes = qint64(64) << 20;
+constexpr qint64 MaxFileBytes = qint64(64) << 20;
 // A picture of more frames than this is refused however small they are: each frame costs its
 // bookkeeping here, in giflib and in the drawn copy, and the real runners have ten at most.
-constexpr int kMaxFrames = 1000;
+constexpr int MaxFrames = 1000;
 
-constexpr int kMinDisplayMs = 50;
-constexpr int kMaxDisplayMs = 10000;
-constexpr int kSignatureLength = 6;
+constexpr int MinDisplayMs = 50;
+constexpr int MaxDisplayMs = 10000;
+constexpr int SignatureLength = 6;
 
 GameError streamReadError()
 {
@@ -49,19 +49,19 @@ GameError streamReadError()
 
 void checkSides(int width, int height)
 {
-    if (width > kMaxSide || height > kMaxSide)
+    if (width > MaxSide || height > MaxSide)
         throw GameError(QStringLiteral("Picture too large: %1 × %2 exceeds %3 × %3")
                             .arg(width)
                             .arg(height)
-                            .arg(kMaxSide));
+                            .arg(MaxSide));
 }
 
 void checkFileSize(qint64 size)
 {
-    if (size > kMaxFileBytes)
+    if (size > MaxFileBytes)
         throw GameError(QStringLiteral("Picture file too large: %1 bytes exceeds %2 MiB")
                             .arg(size)
-                            .arg(kMaxFileBytes >> 20));
+                            .arg(MaxFileBytes >> 20));
 }
 
 QString fullPath(const QString &path)
@@ -100,9 +100,9 @@ GameError capError(const CapPassed &passed, const QString &path)
 // whole of it in either case.
 void checkSignature(QByteArrayView bytes)
 {
-    if (bytes.size() < kSignatureLength)
+    if (bytes.size() < SignatureLength)
         throw streamReadError();
-    const QByteArrayView signature = bytes.first(kSignatureLength);
+    const QByteArrayView signature = bytes.first(SignatureLength);
     if (signature.compare("GIF87a", Qt::CaseInsensitive) != 0 &&
         signature.compare("GIF89a", Qt::CaseInsensitive) != 0)
         throw GameError(QStringLiteral("Unknown GIF version"));
@@ -122,9 +122,9 @@ int readFromMemory(GifFileType *gif, GifByteType *buffer, int count)
     const int length = int(std::min<qsizetype>(count, reader->bytes.size() - start));
     if (length > 0)
         std::memcpy(buffer, reader->bytes.data() + start, size_t(length));
-    static constexpr char kCapitals[] = "GIF";
+    static constexpr char Capitals[] = "GIF";
     for (qsizetype at = start; at < start + length && at < 3; ++at)
-        buffer[at - start] = GifByteType(kCapitals[at]);
+        buffer[at - start] = GifByteType(Capitals[at]);
     reader->position += length;
     return length;
 }
@@ -179,10 +179,10 @@ void forEachStoredRow(int height, bool interlaced, RowAction &&atRow)
         int first;
         int step;
     };
-    static constexpr Pass kInterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
-    static constexpr Pass kInOrder[] = {{0, 1}};
-    const std::span<const Pass> passes = interlaced ? std::span<const Pass>(kInterlacePasses)
-                                                    : std::span<const Pass>(kInOrder);
+    static constexpr Pass InterlacePasses[] = {{0, 8}, {4, 8}, {2, 4}, {1, 2}};
+    static constexpr Pass InOrder[] = {{0, 1}};
+    const std::span<const Pass> passes = interlaced ? std::span<const Pass>(InterlacePasses)
+                                                    : std::span<const Pass>(InOrder);
     for (const Pass &pass : passes) {
         for (int y = pass.first; y < height; y += pass.step)
             atRow(y);
@@ -193,7 +193,7 @@ void forEachStoredRow(int height, bool interlaced, RowAction &&atRow)
 
 int frameDisplayMs(int delayCentiseconds)
 {
-    return int(std::clamp<qint64>(qint64(delayCentiseconds) * 10, kMinDisplayMs, kMaxDisplayMs));
+    return int(std::clamp<qint64>(qint64(delayCentiseconds) * 10, MinDisplayMs, MaxDisplayMs));
 }
 
 // Reads a GIF record by record and composes each frame on its own copy of the logical screen.
@@ -292,18 +292,15 @@ private:
         const QSize screen = picture_.screenSize_;
         const qint64 screenBytes = qint64(screen.width()) * screen.height() * 4;
         const qint64 frameBytes = screenBytes + qint64(frame.Width) * frame.Height +
-                                  kFrameBookkeepingBytes;
+                                  FrameBookkeepingBytes;
         decodedBytes_ += frameBytes;
-        if (decodedBytes_ > kMaxDecodedBytes)
+        if (decodedBytes_ > MaxDecodedBytes)
             throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
-                                .arg(kMaxDecodedBytes >> 20));
-        if (picture_.frames_.size() >= size_t(kMaxFrames))
-            throw CapPassed{CapPassed::Frames, kMaxFrames};
-        if (budget_) {
-            budget_->spent_ += frameBytes + qint64(screenBytes * budget_->drawnCopyScale_);
-            if (budget_->spent_ > budget_->limit_)
-                throw CapPassed{CapPassed::SharedBudget, budget_->limit_};
-        }
+                                .arg(MaxDecodedBytes >> 20));
+        if (picture_.frames_.size() >= size_t(MaxFrames))
+            throw CapPassed{CapPassed::Frames, MaxFrames};
+        if (budget_ && !budget_->charge(frameBytes, screenBytes))
+            throw CapPassed{CapPassed::SharedBudget, budget_->limit()};
     }
 
     void drawFrame(QImage &image, const GifImageDesc &frame)
@@ -391,7 +388,7 @@ private:
 
 GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
 {
-    FileContents file = readRegularFile(path, kMaxFileBytes);
+    FileContents file = readRegularFile(path, MaxFileBytes);
     if (file.outcome == FileContents::Outcome::CannotOpen)
         throw cannotOpen(path, file.reason);
     checkFileSize(file.size);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "componentindex.h"
+#include "platform/desktop/componentindex.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "regularfile.h"
+#include "platform/files/regularfile.h"
 
 #include <QFile>
 
@@ -22,7 +22,7 @@ namespace tarvenna {
 
 namespace {
 
-constexpr qint64 kReadChunkBytes = 64 * 1024;
+constexpr qint64 ReadChunkBytes = 64 * 1024;
 
 QString systemReason(int error)
 {
@@ -114,7 +114,7 @@ FileContents readAll(int descriptor, qint64 reportedSize, qint64 maxBytes)
     QByteArray bytes;
     bytes.reserve(std::min(reportedSize, maxBytes));
     for (;;) {
-        const qint64 wanted = std::min(kReadChunkBytes, maxBytes + 1 - bytes.size());
+        const qint64 wanted = std::min(ReadChunkBytes, maxBytes + 1 - bytes.size());
         const qsizetype start = bytes.size();
         bytes.resize(start + wanted);
         const qint64 got = readInto(descriptor, bytes.data() + start, wanted);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "frameclock.h"
+#include "platform/animation/frameclock.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,8 +15,8 @@ qint64 onGrid(qint64 ms)
 
 } // namespace
 
-FrameClock::FrameClock(QObject *parent, TimeSource now)
-    : QObject(parent), now_(now ? std::move(now) : monotonicMilliseconds())
+FrameClock::FrameClock(TimeSource now)
+    : now_(now ? std::move(now) : monotonicMilliseconds())
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);

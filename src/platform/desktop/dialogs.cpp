@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dialogs.h"
+#include "platform/desktop/dialogs.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "dropdownbox.h"
+#include "platform/desktop/dropdownbox.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cueplayer.h"
+#include "platform/sound/sdlcueplayer.h"
 
-#include "regularfile.h"
+#include "platform/files/regularfile.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -21,25 +21,25 @@ namespace {
 
 // What the device is asked for. A device that prefers another rate or channel count gets its
 // own, and cues are converted to it once, when first played.
-constexpr int kRequestedFrequency = 44100;
-constexpr Uint8 kRequestedChannels = 2;
+constexpr int RequestedFrequency = 44100;
+constexpr Uint8 RequestedChannels = 2;
 // About 23 ms at 44.1 kHz: how much of a cut-off cue can still sound after the next one starts.
-constexpr Uint16 kDeviceBufferFrames = 1024;
+constexpr Uint16 DeviceBufferFrames = 1024;
 
 // Bounds on what a cue may ask of us; the game's own cues are WAVs of a few seconds and a few
 // dozen kilobytes. A cue file larger than this is refused unread. 20 s of CD-quality stereo fit;
 // SDL decodes a compressed WAV whole, to four times its size, before the cut below.
-constexpr qint64 kMaxCueFileBytes = qint64(4) << 20;
+constexpr qint64 MaxCueFileBytes = qint64(4) << 20;
 // A cue plays for at most this long: a longer one is cut here, before it is converted, so that
 // converting it stays quick and a cue held ready for the device stays under 4 MiB at 48 kHz stereo.
-constexpr Uint32 kMaxCueSeconds = 20;
+constexpr Uint32 MaxCueSeconds = 20;
 // Rates and channel counts outside these are no cue anyone means: a file that declares them is
 // refused rather than converted into hours of samples.
-constexpr int kMinSampleRate = 1000;
-constexpr int kMaxSampleRate = 384000;
-constexpr int kMaxChannels = 8;
+constexpr int MinSampleRate = 1000;
+constexpr int MaxSampleRate = 384000;
+constexpr int MaxChannels = 8;
 // Converted cues kept for playing again: the game has three.
-constexpr std::size_t kMaxKeptCues = 4;
+constexpr std::size_t MaxKeptCues = 4;
 
 struct SdlFree {
     void operator()(Uint8 *samples) const { SDL_FreeWAV(samples); }
@@ -60,15 +60,15 @@ std::chrono::milliseconds playingTime(const SDL_AudioSpec &spec, qsizetype bytes
 
 bool saneFormat(const SDL_AudioSpec &wav)
 {
-    return wav.freq >= kMinSampleRate && wav.freq <= kMaxSampleRate && wav.channels >= 1 &&
-           wav.channels <= kMaxChannels;
+    return wav.freq >= MinSampleRate && wav.freq <= MaxSampleRate && wav.channels >= 1 &&
+           wav.channels <= MaxChannels;
 }
 
-// The WAV's samples converted to the device's format, cut at kMaxCueSeconds. Nothing when the
+// The WAV's samples converted to the device's format, cut at MaxCueSeconds. Nothing when the
 // file is missing, no regular file, too large, no WAV, or declares more data than it holds.
 std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &device)
 {
-    const FileContents file = readRegularFile(path, kMaxCueFileBytes);
+    const FileContents file = readRegularFile(path, MaxCueFileBytes);
     if (file.outcome != FileContents::Outcome::Read)
         return std::nullopt;
 
@@ -83,7 +83,7 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
         return std::nullopt;
     const Uint64 frameBytes = Uint64(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     const auto playedLength = Uint32(
-        std::min<Uint64>(rawLength, Uint64(kMaxCueSeconds) * Uint64(wav.freq) * frameBytes));
+        std::min<Uint64>(rawLength, Uint64(MaxCueSeconds) * Uint64(wav.freq) * frameBytes));
 
     const std::unique_ptr<SDL_AudioStream, SdlFree> stream(
         SDL_NewAudioStream(wav.format, wav.channels, wav.freq, device.format, device.channels,
@@ -118,8 +118,8 @@ void quietenAlsa()
 } // namespace
 
 struct SdlCuePlayer::Audio {
-    Audio(std::chrono::milliseconds idleClose, std::function<void()> alert)
-        : idleClose(idleClose), alert(std::move(alert))
+    Audio(std::chrono::milliseconds idleAfter, std::function<void()> alertSound)
+        : idleClose(idleAfter), alert(std::move(alertSound))
     {
         closeTimer.setSingleShot(true);
         closeTimer.setTimerType(Qt::VeryCoarseTimer);
@@ -127,6 +127,7 @@ struct SdlCuePlayer::Audio {
     }
     ~Audio() { stopAudio(); }
 
+    void play(const QString &path);
     bool openDevice();
     void tellNoDevice();
     void closeDevice();
@@ -166,10 +167,10 @@ bool SdlCuePlayer::Audio::openDevice()
         subsystemStarted = true;
     }
     SDL_AudioSpec wanted{};
-    wanted.freq = kRequestedFrequency;
+    wanted.freq = RequestedFrequency;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = kRequestedChannels;
-    wanted.samples = kDeviceBufferFrames;
+    wanted.channels = RequestedChannels;
+    wanted.samples = DeviceBufferFrames;
     SDL_AudioSpec obtained{};
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
@@ -227,9 +228,26 @@ const QByteArray *SdlCuePlayer::Audio::cue(const QString &path)
     std::optional<QByteArray> loaded = loadCue(path, deviceSpec);
     if (!loaded)
         return nullptr;
-    if (cues.size() == kMaxKeptCues)
+    if (cues.size() == MaxKeptCues)
         cues.erase(cues.begin());
     return &cues.emplace_back(path, std::move(*loaded)).second;
+}
+
+void SdlCuePlayer::Audio::play(const QString &path)
+{
+    if (!openDevice())
+        return;
+    const QByteArray *samples = cue(path);
+    if (!samples) {
+        alert();
+        closeTimer.start(idleClose);
+        return;
+    }
+    // Queued samples play on SDL's own thread; clearing the queue first is what cuts off a cue
+    // still playing.
+    SDL_ClearQueuedAudio(device);
+    SDL_QueueAudio(device, samples->constData(), Uint32(samples->size()));
+    closeTimer.start(playingTime(deviceSpec, samples->size()) + idleClose);
 }
 
 SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert)
@@ -246,19 +264,7 @@ bool SdlCuePlayer::isDeviceOpen() const
 
 void SdlCuePlayer::play(const QString &relativePath)
 {
-    if (!audio_->openDevice())
-        return;
-    const QByteArray *samples = audio_->cue(relativePath);
-    if (!samples) {
-        audio_->alert();
-        audio_->closeTimer.start(audio_->idleClose);
-        return;
-    }
-    // Queued samples play on SDL's own thread; clearing the queue first is what cuts off a cue
-    // still playing.
-    SDL_ClearQueuedAudio(audio_->device);
-    SDL_QueueAudio(audio_->device, samples->constData(), Uint32(samples->size()));
-    audio_->closeTimer.start(playingTime(audio_->deviceSpec, samples->size()) + audio_->idleClose);
+    audio_->play(relativePath);
 }
 
 } // namespace tarvenna

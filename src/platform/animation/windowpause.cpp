@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "windowpause.h"
+#include "platform/animation/windowpause.h"
 
-#include "frameclock.h"
+#include "platform/animation/frameclock.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+
+class QColor;
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace tarvenna {
+class DropDownBox;
+}
+
+// The window's kinds of control, made as the window's layout describes them.
+namespace tarvenna::controls {
+
+// Far above any stake or skin name, and low enough that each keystroke's completion and layout
+// stay quick however much is typed or pasted.
+constexpr int MaxBoxText = 500;
+
+// The window's font, inherited by every control.
+QFont windowFont();
+
+// Sets a label's text; labels size themselves to their text.
+void setCaption(QLabel *label, const QString &text);
+// Shows a race time in a time label, which keeps one size from its first time on.
+void showTime(QLabel *label, const QString &time);
+// Sets the colour a widget fills its background with.
+void setColour(QWidget *widget, const QColor &colour);
+
+QLabel *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &text = {});
+// An editable drop-down box that completes typed text inline from its items.
+DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry,
+                            const QStringList &items, const QString &text);
+// A lane's strip: its background colour and nothing more.
+QFrame *createLaneStrip(QWidget *parent, const QString &name, QRect geometry, const QColor &colour);
+// The start or finish line: a raised panel in the line's colour.
+QFrame *createLine(QWidget *parent, const QString &name, QRect geometry, const QColor &colour);
+
+} // namespace tarvenna::controls

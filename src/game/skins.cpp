@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/skins.h"
+
+#include "game/texts.h"
+
+#include <algorithm>
+
+namespace tarvenna::skins {
+
+namespace {
+
+std::array<QColor, layout::LaneCount> standardColours(const QPalette &system)
+{
+    return {QColor(255, 255, 0), QColor(128, 0, 0),
+            system.color(QPalette::Active, QPalette::Highlight), // the active title bar's colour
+            QColor(255, 0, 0), QColor(0, 255, 0),
+            system.color(QPalette::Active, QPalette::Base)}; // a window's background colour
+}
+
+std::array<QColor, layout::LaneCount> carColours(const QPalette &)
+{
+    const QColor grey(128, 128, 128), silver(192, 192, 192);
+    return {grey, silver, grey, silver, grey, silver};
+}
+
+const std::array<Skin, 2> &table()
+{
+    static const std::array<Skin, 2> skins = {{
+        {texts::StandardSkin, "skins\\Default\\", 72, 635, {2, 2, 2, 2, 2, 2}, standardColours},
+        {texts::CarsSkin, "skins\\cars\\", 100, 620, {30, 20, 30, 30, 30, 30}, carColours},
+    }};
+    return skins;
+}
+
+} // namespace
+
+const Skin &standard()
+{
+    return table().front();
+}
+
+QStringList names()
+{
+    QStringList names;
+    for (const Skin &skin : table())
+        names << skin.name;
+    return names;
+}
+
+const Skin *find(const QString &name)
+{
+    const auto found = std::find_if(table().begin(), table().end(),
+                                    [&](const Skin &skin) { return skin.name == name; });
+    return found == table().end() ? nullptr : &*found;
+}
+
+// Skin pictures are named with the backslash; every platform reads the same files with '/'.
+QString picturePath(const Skin &skin, int lane)
+{
+    QString path = QLatin1String(skin.folder) + QString::number(lane) + QStringLiteral(".gif");
+    return path.replace(u'\\', u'/');
+}
+
+} // namespace tarvenna::skins

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "game/layout.h"
+
+#include <QColor>
+#include <QPalette>
+#include <QStringList>
+#include <array>
+
+// The looks of the field the selector offers. A new skin is one more row in the table.
+namespace tarvenna::skins {
+
+struct Skin {
+    QString name; // as the selector lists it
+    const char *folder;
+    int startLine;
+    int finishLine;
+    std::array<int, layout::LaneCount> runnerTops;
+    std::array<QColor, layout::LaneCount> (*laneColours)(const QPalette &system);
+};
+
+// What a skin's six pictures may cost together, drawn copies included. The real skins need under
+// 2 MiB; six runners of 100 × 100 pixels and 100 frames each still fit four times over.
+constexpr qint64 SkinBudgetBytes = qint64(256) << 20;
+
+// The skin the window starts with, whose colours its lanes have.
+const Skin &standard();
+// The selector's items, in the table's order.
+QStringList names();
+// The skin of that name, or none: a partly typed name is no skin.
+const Skin *find(const QString &name);
+// Where lane's picture of the skin lies, relative to the game's folder.
+QString picturePath(const Skin &skin, int lane);
+
+} // namespace tarvenna::skins
