@@ -45,7 +45,7 @@ QImage toPaletteImage(const QImage &drawing)
         const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         uchar *out = indexed.scanLine(y);
         for (int x = 0; x < source.width(); ++x)
-            out[x] = qAlpha(in[x]) < 128 ? transparentIndex : nearestInk(in[x]);
+            out[x] = uchar(qAlpha(in[x]) < 128 ? transparentIndex : nearestInk(in[x]));
     }
     return indexed;
 }
