@@ -3,19 +3,19 @@
 // (six pictures read and decoded, the field rearranged and recoloured). Each comes alone, as the
 // handler costs, and "Painted", with the repaint and flush that the handler leads to.
 
-#include "fakes/gamefakes.h"
 #include "platform/gameerror.h"
 #include "platform/gifanimator.h"
+#include "support/gamesupport.h"
+#include "support/skinfolder.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 
-using tarvenna::fakes::FakeGame;
+using tarvenna::support::FakeGame;
 
 namespace {
 
@@ -30,8 +30,8 @@ void showWindow(TForm1 &form)
 
 void backToTheStart(TForm1 &form)
 {
-    for (auto *runner : {form.i1, form.i2, form.i3, form.i4, form.i5, form.i6})
-        runner->setLeft(0);
+    for (int lane = 1; lane <= 6; ++lane)
+        tarvenna::support::runner(form, lane)->setLeft(0);
     QApplication::processEvents();
 }
 
@@ -56,8 +56,8 @@ void raceTick(benchmark::State &state, bool painted)
 
 void skinSwitch(benchmark::State &state, const QString &skin, bool painted)
 {
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(TARVENNA_GAME_DIR)); // the skins are read relative to it
+    // The skins are read relative to the working folder.
+    const tarvenna::support::WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
     FakeGame game;
     showWindow(game.form);
     game.form.ComboBox1->setEditText(skin);
@@ -71,7 +71,6 @@ void skinSwitch(benchmark::State &state, const QString &skin, bool painted)
         if (painted)
             QApplication::processEvents();
     }
-    QDir::setCurrent(oldDir);
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "game/rules.h"
 #include "game/texts.h"
 #include "platform/dropdownbox.h"
-#include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/playerinput.h"
 #include "support/skinfolder.h"
 
 #include <QAbstractItemView>
@@ -16,8 +16,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeText;
 using tarvenna::rules::NoStake;
 using tarvenna::texts::CarsSkin;
 using tarvenna::texts::StakeCue;
@@ -72,7 +70,7 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"listkey") {
         QTest::keyClick(target->view(), QKeySequence(argument)[0].key());
     } else if (verb == u"click-elsewhere") {
-        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(game.form.cbox1)
+        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(stakeBox(game.form, 1))
                                                        : game.form.ComboBox1;
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
@@ -93,15 +91,15 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
 
 // Stake 100 on lane 3, whose runner comes fifth with these steps, and put the focus into lane 6's
 // box, which has no stake: the set-up of a player who means to stake on lane 6 mid-race.
-constexpr std::initializer_list<int> LaneSteps = {6, 4, 2, 6, 4, 2};
+constexpr std::initializer_list<int> RaceSteps = {6, 4, 2, 6, 4, 2};
 const QStringList StakesAtStart = {NoStake, NoStake, "100", NoStake, NoStake, NoStake};
 constexpr int CreditsAfterRace = 1000 - 100;
 
 void stakeOnLaneThreeAndFocusLaneSix(FakeGame &game)
 {
-    game.form.cbox3->setFocus(Qt::TabFocusReason);
-    typeText(game.form.cbox3, QStringLiteral("100"));
-    QTest::mouseClick(game.form.cbox6->lineEdit(), Qt::LeftButton);
+    stakeBox(game.form, 3)->setFocus(Qt::TabFocusReason);
+    typeText(stakeBox(game.form, 3), QStringLiteral("100"));
+    QTest::mouseClick(stakeBox(game.form, 6)->lineEdit(), Qt::LeftButton);
 }
 
 QStringList stakes(const TForm1 &form)
@@ -282,12 +280,13 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QCOMPARE(skins->selectedText(), StandardSkin); // at start
 
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Tab);
-    QVERIFY(game.form.cbox1->hasFocus());
-    QCOMPARE(game.form.cbox1->lineEdit()->selectedText(), NoStake);
-    typeText(game.form.cbox1, QStringLiteral("2"));
-    QCOMPARE(game.form.cbox1->currentText(), QStringLiteral("200")); // typed over, not into
+    QComboBox *laneOne = stakeBox(game.form, 1);
+    QVERIFY(laneOne->hasFocus());
+    QCOMPARE(laneOne->lineEdit()->selectedText(), NoStake);
+    typeText(laneOne, QStringLiteral("2"));
+    QCOMPARE(laneOne->currentText(), QStringLiteral("200")); // typed over, not into
 
-    QTest::keyClick(game.form.cbox1, Qt::Key_Backtab);
+    QTest::keyClick(laneOne, Qt::Key_Backtab);
     QVERIFY(game.form.ComboBox1->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin);
 }
@@ -310,15 +309,15 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QFETCH(QString, afterTypingOne);
     FakeGame game;
     QVERIFY(showActive(game));
-    QComboBox *stakeBox = game.form.cbox4;
-    stakeBox->setEditText(text);
-    QLineEdit *edit = stakeBox->lineEdit();
+    QComboBox *laneFour = stakeBox(game.form, 4);
+    laneFour->setEditText(text);
+    QLineEdit *edit = laneFour->lineEdit();
 
     QTest::mouseClick(edit, Qt::LeftButton, {}, pointBefore(edit, 2));
-    QVERIFY(stakeBox->hasFocus());
+    QVERIFY(laneFour->hasFocus());
     QCOMPARE(edit->selectedText(), selected);
-    typeText(stakeBox, QStringLiteral("1"));
-    QCOMPARE(stakeBox->currentText(), afterTypingOne);
+    typeText(laneFour, QStringLiteral("1"));
+    QCOMPARE(laneFour->currentText(), afterTypingOne);
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
@@ -337,10 +336,10 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
 {
     QFETCH(QString, route);
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
-    DropDownBox *laneSix = form.cbox6;
+    DropDownBox *laneSix = stakeBox(form, 6);
     stakeOnLaneThreeAndFocusLaneSix(game);
     if (route == u"open list")
         QTest::keyClick(laneSix, Qt::Key_F4);
@@ -402,24 +401,25 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 {
     QFETCH(QString, step);
     QFETCH(int, credits);
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
     QVERIFY(form.start->isDown()); // START is held for its animated click
-    QVERIFY2(perform(game, form.cbox6, step), qPrintable(step));
+    DropDownBox *laneSix = stakeBox(form, 6);
+    QVERIFY2(perform(game, laneSix, step), qPrintable(step));
     QTRY_VERIFY(!form.start->isDown());
 
     if (credits < 0) { // refused with the bad-stake error, as a click on START is
         QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
         QVERIFY(!form.Timer1->isActive());
-        QVERIFY(form.cbox6->isVisible());
+        QVERIFY(laneSix->isVisible());
         return;
     }
     QVERIFY(form.Timer1->isActive());
-    QVERIFY(!form.cbox6->view()->isVisible());
+    QVERIFY(!laneSix->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
     const QStringList atStart = stakes(form);
     tryToStake(game);
@@ -434,7 +434,7 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 // release must not restart the race that the mouse click began.
 void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
 {
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     stakeOnLaneThreeAndFocusLaneSix(game);
     int clicks = 0;
@@ -446,7 +446,7 @@ void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
     game.form.Timer1Timer();
     QTRY_COMPARE(clicks, 2); // the mouse's, then the animated one's
     QCOMPARE(game.cues.played.count(StartCue), 1);
-    QVERIFY(game.form.i1->left() > 0); // still the first race, not one reset to the line
+    QVERIFY(runner(game.form, 1)->left() > 0); // still the first race, not one reset to the line
 }
 
 QTEST_MAIN(DropDownBoxesTest)
