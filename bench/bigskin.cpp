@@ -9,8 +9,9 @@
 
 #include "syntheticgif.h"
 
-#include "fakes/gamefakes.h"
 #include "platform/files/gameerror.h"
+#include "support/gamefakes.h"
+#include "support/skinfolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 
 namespace {
 
@@ -62,9 +64,9 @@ void writeBigSkin(const QString &folder)
 }
 
 struct Game {
-    fakes::RecordingCues cues;
-    fakes::RecordingDialogs dialogs;
-    fakes::LaneSteps steps{{6, 6, 6, 6, 6, 6}};
+    RecordingCues cues;
+    RecordingDialogs dialogs;
+    LaneSteps steps{{6, 6, 6, 6, 6, 6}};
     TForm1 form{[this] {
         GameServices services;
         services.cues = &cues;
@@ -125,8 +127,7 @@ int main(int argc, char *argv[])
     const int switches = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir folder;
     writeBigSkin(folder.path());
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(folder.path()); // the skins are read relative to it
+    const WorkingFolder bigSkinFolder(folder.path()); // the skins are read relative to it
 
     Game game;
     game.form.show();
@@ -145,11 +146,9 @@ int main(int argc, char *argv[])
         std::printf("skin switch to six 400 x 300 x 60 pictures refused after %.0f ms: %s\n",
                     double(refusal.nsecsElapsed()) / 1e6, qPrintable(error.message()));
         printRace("standard runners,", standardRace);
-        QDir::setCurrent(oldDir);
         return 0;
     }
     const std::vector<double> bigRace = raceTickIntervals(game);
-    QDir::setCurrent(oldDir);
 
     const Spread s = spreadOf(switchMs);
     std::printf("skin switch to six 400 x 300 x 60 pictures, with the repaint: %.0f ms median "

@@ -3,20 +3,19 @@
 // (six pictures read and decoded, the field rearranged and recoloured). Each comes alone, as the
 // handler costs, and "Painted", with the repaint and flush that the handler leads to.
 
-#include "fakes/gamefakes.h"
-#include "support/gamesupport.h"
 #include "platform/files/gameerror.h"
 #include "platform/animation/gifanimator.h"
+#include "support/gamesupport.h"
+#include "support/skinfolder.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
 
-using tarvenna::fakes::FakeGame;
+using tarvenna::support::FakeGame;
 
 namespace {
 
@@ -57,8 +56,8 @@ void raceTick(benchmark::State &state, bool painted)
 
 void skinSwitch(benchmark::State &state, const QString &skin, bool painted)
 {
-    const QString oldDir = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(TARVENNA_GAME_DIR)); // the skins are read relative to it
+    // The skins are read relative to the working folder.
+    const tarvenna::support::WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
     FakeGame game;
     showWindow(game.form);
     game.form.ComboBox1->setEditText(skin);
@@ -72,7 +71,6 @@ void skinSwitch(benchmark::State &state, const QString &skin, bool painted)
         if (painted)
             QApplication::processEvents();
     }
-    QDir::setCurrent(oldDir);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakes/gamefakes.h"
 #include "platform/desktop/application.h"
 #include "platform/desktop/componentindex.h"
 #include "platform/desktop/dialogs.h"
+#include "support/gamefakes.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -13,6 +13,7 @@
 #include <QTimer>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 
 class ApplicationTest : public QObject {
     Q_OBJECT
@@ -170,7 +171,7 @@ void ApplicationTest::theTypedLookupRefusesAComponentOfAnotherKind()
 
 void ApplicationTest::anErrorEscapingAHandlerGoesToTheErrorBox()
 {
-    fakes::RecordingDialogs dialogs;
+    RecordingDialogs dialogs;
     int calls = 0;
     auto handler = guarded(dialogs, [&calls] {
         if (++calls == 1)
@@ -188,7 +189,7 @@ void ApplicationTest::anErrorEscapingAHandlerGoesToTheErrorBox()
 
 void ApplicationTest::aHandlerThatSucceedsShowsNoBox()
 {
-    fakes::RecordingDialogs dialogs;
+    RecordingDialogs dialogs;
     bool ran = false;
     guarded(dialogs, [&ran] { ran = true; })();
     QVERIFY(ran);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gifbuilder.h"
 #include "platform/files/gameerror.h"
 #include "platform/pictures/gifpicture.h"
+#include "platform/files/regularfile.h"
+#include "support/gifbuilder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,11 +11,8 @@
 // sound picture, never a crash, a hang or unbounded memory.
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using namespace Qt::StringLiterals;
-using gifbuilder::ColorTable;
-using gifbuilder::GifBuilder;
-using gifbuilder::Image;
-using gifbuilder::solidImage;
 
 namespace {
 
@@ -118,6 +116,8 @@ private slots:
     void badPicturesGiveAClearErrorOrASoundPicture();
     void aFileOf100MBIsRefusedBeforeItIsRead();
     void aDirectoryWhereAFileShouldBeCannotBeOpened();
+    void theFileReaderReadsUpToItsLimitAndNoMore_data();
+    void theFileReaderReadsUpToItsLimitAndNoMore();
 };
 
 void TestBadPictures::everyCutOfARealAnimationGivesAnErrorOrItsCompleteFrames()
@@ -247,6 +247,52 @@ void TestBadPictures::aDirectoryWhereAFileShouldBeCannotBeOpened()
     const QString start =
         QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
     QVERIFY2(message.startsWith(start) && message.size() > start.size(), qPrintable(message));
+}
+
+void TestBadPictures::theFileReaderReadsUpToItsLimitAndNoMore_data()
+{
+    QTest::addColumn<QString>("path"); // empty: a file of fileBytes written for the row
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("exactly the limit") << QString() << qint64(100) << qint64(100) << true;
+    QTest::newRow("one byte over the limit") << QString() << qint64(101) << qint64(100) << false;
+    QTest::newRow("exactly a limit past the first read")
+        << QString() << qint64(64 * 1024 + 1) << qint64(64 * 1024 + 1) << true;
+    // Reports a size of 0 and holds kilobytes: only reading tells.
+    QTest::newRow("larger than it reports") << "/proc/self/maps" << qint64(0) << qint64(100) << false;
+}
+
+void TestBadPictures::theFileReaderReadsUpToItsLimitAndNoMore()
+{
+    QFETCH(QString, path);
+    QFETCH(qint64, fileBytes);
+    QFETCH(qint64, limit);
+    QFETCH(bool, read);
+    QTemporaryDir folder;
+    QByteArray contents;
+    if (path.isEmpty()) {
+        QVERIFY(folder.isValid());
+        path = folder.filePath("file");
+        contents = QByteArray(fileBytes, 'g');
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(contents), fileBytes);
+    } else if (!QFile::exists(path)) {
+        QSKIP("No such file on this system");
+    }
+
+    const FileContents file = readRegularFile(path, limit);
+
+    if (read) {
+        QCOMPARE(file.outcome, FileContents::Outcome::Read);
+        QCOMPARE(file.bytes, contents);
+    } else {
+        QCOMPARE(file.outcome, FileContents::Outcome::TooLarge);
+        QVERIFY2(file.size > limit, qPrintable(QString::number(file.size)));
+        QVERIFY(file.bytes.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBadPictures)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/sdlcueplayer.h"
-#include "wavbuilder.h"
+#include "support/wavbuilder.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -15,17 +15,18 @@
 
 using namespace std::chrono_literals;
 using tarvenna::SdlCuePlayer;
+using tarvenna::support::wavFile;
 
 namespace {
 
 // The cues are written in the format the player asks its device for, so SDL's disk driver
 // writes our samples back unchanged and each one tells which cue it came from.
-constexpr int kRate = 44100;
-constexpr int kChannels = 2;
-constexpr qint16 kLoud = 12000;
-constexpr qint16 kQuiet = 3000;
+constexpr int Rate = 44100;
+constexpr int Channels = 2;
+constexpr qint16 Loud = 12000;
+constexpr qint16 Quiet = 3000;
 // Waits only run to the end when the player is broken.
-constexpr int kPatienceMs = 20000;
+constexpr int PatienceMs = 20000;
 
 // A square wave of the given level as a 16-bit stereo WAV file.
 void writeSquareWave(const QString &path, qint16 level, int milliseconds)
@@ -33,21 +34,21 @@ void writeSquareWave(const QString &path, qint16 level, int milliseconds)
     QByteArray samples;
     QDataStream sampleStream(&samples, QIODevice::WriteOnly);
     sampleStream.setByteOrder(QDataStream::LittleEndian);
-    const int frames = kRate * milliseconds / 1000;
+    const int frames = Rate * milliseconds / 1000;
     for (int frame = 0; frame < frames; ++frame) {
         const qint16 value = (frame / 50) % 2 == 0 ? level : qint16(-level);
-        for (int channel = 0; channel < kChannels; ++channel)
+        for (int channel = 0; channel < Channels; ++channel)
             sampleStream << value;
     }
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(wavbuilder::wavFile({kRate, kChannels, 16}, samples));
+    file.write(wavFile({Rate, Channels, 16}, samples));
 }
 
 qsizetype sampleCount(int milliseconds)
 {
-    return qsizetype(kRate) * milliseconds / 1000 * kChannels;
+    return qsizetype(Rate) * milliseconds / 1000 * Channels;
 }
 
 qsizetype countAtLevel(const QList<qint16> &samples, qint16 level)
@@ -104,32 +105,32 @@ QList<qint16> CuePlayerTest::deviceOutput() const
 
 void CuePlayerTest::aCueReachesTheDeviceAsPlayed()
 {
-    writeSquareWave(path("loud.wav"), kLoud, 300);
+    writeSquareWave(path("loud.wav"), Loud, 300);
     SdlCuePlayer player;
     player.play(path("loud.wav"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kLoud), kPatienceMs);
-    QVERIFY(deviceOutput().contains(qint16(-kLoud)));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
+    QVERIFY(deviceOutput().contains(qint16(-Loud)));
 }
 
 void CuePlayerTest::theNextCueCutsOffTheOnePlaying()
 {
     const int longCueMs = 10000;
-    writeSquareWave(path("long.wav"), kLoud, longCueMs);
-    writeSquareWave(path("short.wav"), kQuiet, 200);
+    writeSquareWave(path("long.wav"), Loud, longCueMs);
+    writeSquareWave(path("short.wav"), Quiet, 200);
     SdlCuePlayer player;
 
     player.play(path("long.wav"));
-    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kLoud), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
     player.play(path("short.wav"));
-    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(kQuiet), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Quiet), PatienceMs);
 
     // Only what the device had already taken of the long cue may sound; had it not been cut
     // off, all of it would come before the short one.
     const QList<qint16> output = deviceOutput();
-    const QList<qint16> afterShortCueStarts = output.mid(output.indexOf(kQuiet));
-    QCOMPARE(countAtLevel(afterShortCueStarts, kLoud), 0);
-    QVERIFY(countAtLevel(output, kLoud) < sampleCount(longCueMs));
+    const QList<qint16> afterShortCueStarts = output.mid(output.indexOf(Quiet));
+    QCOMPARE(countAtLevel(afterShortCueStarts, Loud), 0);
+    QVERIFY(countAtLevel(output, Loud) < sampleCount(longCueMs));
 }
 
 // An hour at 1 kHz fits the cue file limit; only its first 20 s are converted, so it starts at
@@ -142,7 +143,7 @@ void CuePlayerTest::anHourLongCueIsCutShortAndPlays()
         second[sample] = char((sample / 5) % 2 == 0 ? 0xC0 : 0x40); // a square wave of +/-64
     QFile file(path("hour.wav"));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(wavbuilder::wavFile({rate, 1, 8}, second.repeated(3600)));
+    file.write(wavFile({rate, 1, 8}, second.repeated(3600)));
     file.close();
     SdlCuePlayer player;
 
@@ -150,9 +151,9 @@ void CuePlayerTest::anHourLongCueIsCutShortAndPlays()
     const auto loud = [this] {
         const QList<qint16> output = deviceOutput();
         return std::any_of(output.begin(), output.end(),
-                           [](qint16 sample) { return qAbs(sample) > kQuiet; });
+                           [](qint16 sample) { return qAbs(sample) > Quiet; });
     };
-    QTRY_VERIFY_WITH_TIMEOUT(loud(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(loud(), PatienceMs);
 }
 
 void CuePlayerTest::anUnplayableCuePlaysNothing_data()
@@ -179,7 +180,7 @@ void CuePlayerTest::anUnplayableCuePlaysNothing()
 
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("cue.wav")));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), PatienceMs);
     const QList<qint16> output = deviceOutput();
     QCOMPARE(output.size() - output.count(qint16(0)), 0);
 }
@@ -199,7 +200,7 @@ void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing()
     qputenv("SDL_AUDIODRIVER", driver);
     if (deviceIsAFolder)
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->path()));
-    writeSquareWave(path("loud.wav"), kLoud, 100);
+    writeSquareWave(path("loud.wav"), Loud, 100);
     SdlCuePlayer player;
 
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
@@ -214,13 +215,13 @@ void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing()
 void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
 {
     const int cueMs = 100;
-    writeSquareWave(path("loud.wav"), kLoud, cueMs);
+    writeSquareWave(path("loud.wav"), Loud, cueMs);
     SdlCuePlayer player(0ms);
 
     player.play(path("loud.wav"));
     QVERIFY(player.isDeviceOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), kPatienceMs);
-    QCOMPARE(countAtLevel(deviceOutput(), kLoud), sampleCount(cueMs));
+    QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), PatienceMs);
+    QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs));
     // SDL's audio stops with the device, and with it any thread of its driver's.
     QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
 
@@ -232,7 +233,7 @@ void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
 // that the game never reads: the game would then stay deaf to being asked to quit.
 void CuePlayerTest::playingACueLeavesTheQuitSignalsToTheGame()
 {
-    writeSquareWave(path("loud.wav"), kLoud, 100);
+    writeSquareWave(path("loud.wav"), Loud, 100);
     std::map<int, void (*)(int)> testHandlers; // put back afterwards
     for (const int quitSignal : {SIGINT, SIGTERM})
         testHandlers[quitSignal] = std::signal(quitSignal, SIG_DFL);

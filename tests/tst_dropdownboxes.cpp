@@ -2,8 +2,8 @@
 #include "game/rules.h"
 #include "game/texts.h"
 #include "platform/desktop/dropdownbox.h"
-#include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/playerinput.h"
 #include "support/skinfolder.h"
 
 #include <QAbstractItemView>
@@ -16,8 +16,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeText;
 using tarvenna::rules::NoStake;
 using tarvenna::texts::CarsSkin;
 using tarvenna::texts::StakeCue;
@@ -25,11 +23,6 @@ using tarvenna::texts::StandardSkin;
 using tarvenna::texts::StartCue;
 
 namespace {
-
-DropDownBox *laneBox(const TForm1 &form, int lane)
-{
-    return control<DropDownBox>(form, "cbox" + QString::number(lane));
-}
 
 // A point in the edit field where a click puts the caret before this character.
 QPoint pointBefore(QLineEdit *edit, int position)
@@ -77,7 +70,7 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"listkey") {
         QTest::keyClick(target->view(), QKeySequence(argument)[0].key());
     } else if (verb == u"click-elsewhere") {
-        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(laneBox(game.form, 1))
+        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(stakeBox(game.form, 1))
                                                        : game.form.ComboBox1;
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
@@ -98,15 +91,15 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
 
 // Stake 100 on lane 3, whose runner comes fifth with these steps, and put the focus into lane 6's
 // box, which has no stake: the set-up of a player who means to stake on lane 6 mid-race.
-constexpr std::initializer_list<int> LaneSteps = {6, 4, 2, 6, 4, 2};
+constexpr std::initializer_list<int> RaceSteps = {6, 4, 2, 6, 4, 2};
 const QStringList StakesAtStart = {NoStake, NoStake, "100", NoStake, NoStake, NoStake};
 constexpr int CreditsAfterRace = 1000 - 100;
 
 void stakeOnLaneThreeAndFocusLaneSix(FakeGame &game)
 {
-    laneBox(game.form, 3)->setFocus(Qt::TabFocusReason);
-    typeText(laneBox(game.form, 3), QStringLiteral("100"));
-    QTest::mouseClick(laneBox(game.form, 6)->lineEdit(), Qt::LeftButton);
+    stakeBox(game.form, 3)->setFocus(Qt::TabFocusReason);
+    typeText(stakeBox(game.form, 3), QStringLiteral("100"));
+    QTest::mouseClick(stakeBox(game.form, 6)->lineEdit(), Qt::LeftButton);
 }
 
 QStringList stakes(const TForm1 &form)
@@ -287,12 +280,13 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QCOMPARE(skins->selectedText(), StandardSkin); // at start
 
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Tab);
-    QVERIFY(laneBox(game.form, 1)->hasFocus());
-    QCOMPARE(laneBox(game.form, 1)->lineEdit()->selectedText(), NoStake);
-    typeText(laneBox(game.form, 1), QStringLiteral("2"));
-    QCOMPARE(laneBox(game.form, 1)->currentText(), QStringLiteral("200")); // typed over, not into
+    QComboBox *laneOne = stakeBox(game.form, 1);
+    QVERIFY(laneOne->hasFocus());
+    QCOMPARE(laneOne->lineEdit()->selectedText(), NoStake);
+    typeText(laneOne, QStringLiteral("2"));
+    QCOMPARE(laneOne->currentText(), QStringLiteral("200")); // typed over, not into
 
-    QTest::keyClick(laneBox(game.form, 1), Qt::Key_Backtab);
+    QTest::keyClick(laneOne, Qt::Key_Backtab);
     QVERIFY(game.form.ComboBox1->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin);
 }
@@ -315,15 +309,15 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QFETCH(QString, afterTypingOne);
     FakeGame game;
     QVERIFY(showActive(game));
-    QComboBox *stakeBox = laneBox(game.form, 4);
-    stakeBox->setEditText(text);
-    QLineEdit *edit = stakeBox->lineEdit();
+    QComboBox *laneFour = stakeBox(game.form, 4);
+    laneFour->setEditText(text);
+    QLineEdit *edit = laneFour->lineEdit();
 
     QTest::mouseClick(edit, Qt::LeftButton, {}, pointBefore(edit, 2));
-    QVERIFY(stakeBox->hasFocus());
+    QVERIFY(laneFour->hasFocus());
     QCOMPARE(edit->selectedText(), selected);
-    typeText(stakeBox, QStringLiteral("1"));
-    QCOMPARE(stakeBox->currentText(), afterTypingOne);
+    typeText(laneFour, QStringLiteral("1"));
+    QCOMPARE(laneFour->currentText(), afterTypingOne);
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
@@ -342,10 +336,10 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
 {
     QFETCH(QString, route);
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
-    DropDownBox *laneSix = laneBox(form, 6);
+    DropDownBox *laneSix = stakeBox(form, 6);
     stakeOnLaneThreeAndFocusLaneSix(game);
     if (route == u"open list")
         QTest::keyClick(laneSix, Qt::Key_F4);
@@ -407,24 +401,25 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 {
     QFETCH(QString, step);
     QFETCH(int, credits);
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
     QVERIFY(form.start->isDown()); // START is held for its animated click
-    QVERIFY2(perform(game, laneBox(form, 6), step), qPrintable(step));
+    DropDownBox *laneSix = stakeBox(form, 6);
+    QVERIFY2(perform(game, laneSix, step), qPrintable(step));
     QTRY_VERIFY(!form.start->isDown());
 
     if (credits < 0) { // refused with the bad-stake error, as a click on START is
         QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
         QVERIFY(!form.Timer1->isActive());
-        QVERIFY(laneBox(form, 6)->isVisible());
+        QVERIFY(laneSix->isVisible());
         return;
     }
     QVERIFY(form.Timer1->isActive());
-    QVERIFY(!laneBox(form, 6)->view()->isVisible());
+    QVERIFY(!laneSix->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
     const QStringList atStart = stakes(form);
     tryToStake(game);
@@ -439,7 +434,7 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
 // release must not restart the race that the mouse click began.
 void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
 {
-    FakeGame game(LaneSteps);
+    FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     stakeOnLaneThreeAndFocusLaneSix(game);
     int clicks = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/rules.h"
 #include "game/texts.h"
-#include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/playerinput.h"
 #include "support/skinfolder.h"
 
 #include <QComboBox>
@@ -15,9 +15,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeOver;
-using tarvenna::playerinput::typeText;
 using tarvenna::rules::NoStake;
 
 namespace {
@@ -52,6 +49,7 @@ private slots:
     void lookupByNameFoldsOnlyLatinLetters_data();
     void lookupByNameFoldsOnlyLatinLetters();
 
+    void typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey_data();
     void typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey();
     void settingABoxFromTheGameFiresNoChange();
     void stakeBoxesCompleteAndNeverGainItems();
@@ -314,15 +312,23 @@ void FormTest::lookupByNameFoldsOnlyLatinLetters()
     QCOMPARE(result ? result->objectName() : QString(), found);
 }
 
+void FormTest::typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey_data()
+{
+    QTest::addColumn<int>("lane"); // the only lane staked on: every box is wired on its own
+    for (int lane = 1; lane <= 6; ++lane)
+        QTest::addRow("lane %d", lane) << lane;
+}
+
 void FormTest::typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey()
 {
+    QFETCH(int, lane);
     FakeGame game;
-    typeStake(stakeBox(game.form, 3), "100");
+    typeStake(stakeBox(game.form, lane), "100");
     QVERIFY(game.form.start->isEnabled());
-    QCOMPARE(stakeBox(game.form, 3)->currentText(), QStringLiteral("100"));
+    QCOMPARE(stakeBox(game.form, lane)->currentText(), QStringLiteral("100"));
     QCOMPARE(game.cues.played, QStringList(3, QStringLiteral("sound/bdz.wav")));
 
-    QTest::keyClick(stakeBox(game.form, 3)->lineEdit(), Qt::Key_Backspace);
+    QTest::keyClick(stakeBox(game.form, lane)->lineEdit(), Qt::Key_Backspace);
     QCOMPARE(game.cues.played.size(), 4);
 }
 

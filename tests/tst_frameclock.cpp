@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakes/faketime.h"
 #include "platform/animation/frameclock.h"
+#include "support/faketime.h"
 
 #include <QTest>
 #include <vector>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 
 namespace {
 
@@ -54,13 +55,13 @@ private slots:
     void theClockWakesOnItsOwnThroughTheEventLoop();
 
 private:
-    std::unique_ptr<fakes::FakeTime> time_;
+    std::unique_ptr<FakeTime> time_;
     std::unique_ptr<FrameClock> clock_;
 };
 
 void FrameClockTest::init()
 {
-    time_ = std::make_unique<fakes::FakeTime>();
+    time_ = std::make_unique<FakeTime>();
     clock_ = std::make_unique<FrameClock>(time_->source());
 }
 
@@ -136,6 +137,16 @@ void FrameClockTest::timeStandsStillForTheClientsWhilePaused()
     QCOMPARE(runner.frame, 0);
     time_->advanceTo(5060, *clock_);
     QCOMPARE(runner.frame, 1);
+
+    // A second pause adds to the first: frame 1 keeps the 60 ms it had left again.
+    time_->advanceTo(5100, *clock_);
+    clock_->setPaused(true);
+    time_->advanceTo(8000, *clock_);
+    clock_->setPaused(false);
+    time_->advanceTo(8059, *clock_);
+    QCOMPARE(runner.frame, 1);
+    time_->advanceTo(8060, *clock_);
+    QCOMPARE(runner.frame, 2);
 }
 
 void FrameClockTest::aClientSetGoingWhilePausedStartsOnReturn()

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakes/faketime.h"
-#include "gifbuilder.h"
 #include "platform/animation/frameclock.h"
-#include "platform/files/gameerror.h"
 #include "platform/animation/gifanimator.h"
 #include "platform/animation/windowpause.h"
+#include "support/faketime.h"
+#include "support/gifbuilder.h"
 
 #include <QFile>
 #include <QLabel>
@@ -15,22 +14,21 @@
 #include <memory>
 
 using namespace tarvenna;
-using gifbuilder::GifBuilder;
-using gifbuilder::solidImage;
+using namespace tarvenna::support;
 using Checkpoints = QList<QPair<qint64, int>>; // at this time, this frame is on show
 
 namespace {
 
 // Index 0 is the transparent white background, as in the runners' own pictures.
-const gifbuilder::ColorTable kColours = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
+const ColorTable Colours = {{255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
 
 // Frames that cover the whole screen, one per delay (in hundredths of a second).
 QByteArray animationFile(const std::vector<int> &delays, QSize screen = {4, 2})
 {
     GifBuilder gif;
-    gif.screen(screen.width(), screen.height(), kColours).loopCount(1);
+    gif.screen(screen.width(), screen.height(), Colours).loopCount(1);
     for (size_t i = 0; i < delays.size(); ++i) {
         gif.graphicControl(delays[i], GifBuilder::restoreBackground, 0)
             .image(solidImage(QRect(QPoint(), screen), quint8(1 + i % 2)));
@@ -48,7 +46,7 @@ GifPicture animation(const std::vector<int> &delays, QSize screen = {4, 2})
 GifPicture halfTransparentRunner()
 {
     return GifPicture::decode(GifBuilder()
-                                  .screen(20, 10, kColours)
+                                  .screen(20, 10, Colours)
                                   .graphicControl(10, GifBuilder::restoreBackground, 0)
                                   .image(solidImage({10, 0, 10, 10}, 1))
                                   .graphicControl(10, GifBuilder::restoreBackground, 0)
@@ -93,10 +91,9 @@ private slots:
     void aRunnerSetGoingWhileAwayStartsWhenTheWindowReturns();
     void aRunnerLeavesItsClockWhenItGoes();
 
-    // Loading and size
+    // Loading and size. A picture that fails to load never reaches a runner: the skin tests
+    // hold that a refused switch keeps every runner's picture and frame on show.
     void aLoadedFileShowsFromFrameZero();
-    void aFailedLoadKeepsThePictureOnShow_data();
-    void aFailedLoadKeepsThePictureOnShow();
     void autoSizeTakesThePictureSizeOnlyOnceEnabled_data();
     void autoSizeTakesThePictureSizeOnlyOnceEnabled();
 
@@ -105,13 +102,13 @@ private slots:
     void aFrameChangeRepaintsOnlyTheRunner();
 
 private:
-    std::unique_ptr<fakes::FakeTime> time_;
+    std::unique_ptr<FakeTime> time_;
     std::unique_ptr<FrameClock> clock_;
 };
 
 void GifAnimatorTest::init()
 {
-    time_ = std::make_unique<fakes::FakeTime>();
+    time_ = std::make_unique<FakeTime>();
     clock_ = std::make_unique<FrameClock>(time_->source());
 }
 
@@ -290,42 +287,6 @@ void GifAnimatorTest::aLoadedFileShowsFromFrameZero()
     QVERIFY(clock_->isTicking());
 }
 
-void GifAnimatorTest::aFailedLoadKeepsThePictureOnShow_data()
-{
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("missing file") << QByteArray() << false;
-    QTest::newRow("empty file") << QByteArray() << true;
-    QTest::newRow("not a GIF") << QByteArray("GIF90a and then nothing") << true;
-    QTest::newRow("cut short in the first frame") << animationFile({10, 10}).left(40) << true;
-}
-
-// Guards the mended fault: a failed load used to leave the runner blank.
-void GifAnimatorTest::aFailedLoadKeepsThePictureOnShow()
-{
-    QFETCH(QByteArray, contents);
-    QFETCH(bool, exists);
-    QTemporaryDir dir;
-    const QString path = dir.filePath("1.gif");
-    if (exists) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
-    GifAnimator runner(*clock_);
-    runner.enableAutoSize();
-    runner.setPicture(animation({10, 10, 10}, {55, 55}));
-    time_->advanceTo(100, *clock_);
-
-    QVERIFY_THROWS_EXCEPTION(GameError, runner.setPicture(GifPicture::load(path)));
-
-    QCOMPARE(runner.picture().frames().size(), size_t(3));
-    QCOMPARE(runner.currentFrame(), 1);
-    QCOMPARE(runner.size(), QSize(55, 55));
-    time_->advanceTo(200, *clock_);
-    QCOMPARE(runner.currentFrame(), 2);
-}
-
 enum class Change { None, Left, Top, AnimateOff, AnimateOn, Picture };
 
 void GifAnimatorTest::autoSizeTakesThePictureSizeOnlyOnceEnabled_data()
@@ -399,11 +360,11 @@ void GifAnimatorTest::transparentPixelsShowTheLaneAndItsLabels()
     QImage shot = lane.grab().toImage();
     QCOMPARE(shot.pixelColor(2, 5), QColor(Qt::yellow));
     QCOMPARE(shot.pixelColor(7, 5), QColor(Qt::green));
-    QCOMPARE(shot.pixelColor(15, 5), kRed);
+    QCOMPARE(shot.pixelColor(15, 5), Red);
 
     time_->advanceTo(100, *clock_);
     shot = lane.grab().toImage();
-    QCOMPARE(shot.pixelColor(2, 5), kBlue);
+    QCOMPARE(shot.pixelColor(2, 5), Blue);
     QCOMPARE(shot.pixelColor(7, 5), QColor(Qt::green));
     QCOMPARE(shot.pixelColor(15, 5), QColor(Qt::green));
 }

@@ -1,25 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "gifbuilder.h"
 #include "platform/files/gameerror.h"
 #include "platform/pictures/gifpicture.h"
+#include "support/gifbuilder.h"
+#include "support/skinfolder.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 
 using namespace tarvenna;
+using namespace tarvenna::support;
 using namespace Qt::StringLiterals;
-using gifbuilder::ColorTable;
-using gifbuilder::GifBuilder;
-using gifbuilder::Image;
-using gifbuilder::solidImage;
 
 namespace {
 
 enum Index : quint8 { red, green, blue, white };
-const ColorTable kColours{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+const ColorTable Colours{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
 
 // A row of a frame as letters, one a pixel: R, G, B, W for the colours above, "." for
 // transparent, "?" for anything else. Tables of expected frames then read like pictures.
@@ -77,19 +76,19 @@ QString decodeError(QByteArrayView bytes)
 GifBuilder greenScreen(int width = 3, int height = 1)
 {
     GifBuilder gif;
-    gif.screen(width, height, kColours)
+    gif.screen(width, height, Colours)
         .graphicControl(0, GifBuilder::leaveInPlace)
         .image(solidImage(QRect(0, 0, width, height), green));
     return gif;
 }
 
 // A frame with no pixels: it shows the canvas as the previous frame's disposal left it.
-const Image kEmptyFrame{QRect(0, 0, 0, 0), {}};
+const Image EmptyFrame{QRect(0, 0, 0, 0), {}};
 
 QByteArray framesOfOnePixel(int count)
 {
     const QByteArray frame = GifBuilder().image(solidImage(QRect(0, 0, 1, 1), red)).bytes().mid(6);
-    return GifBuilder().screen(1, 1, kColours).raw(frame.repeated(count)).trailer().bytes();
+    return GifBuilder().screen(1, 1, Colours).raw(frame.repeated(count)).trailer().bytes();
 }
 
 // A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed and 1 MB
@@ -99,7 +98,7 @@ QString writeMillionPixelPicture(const QString &path)
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(GifBuilder()
-                       .screen(1000, 1000, kColours)
+                       .screen(1000, 1000, Colours)
                        .image(solidImage(QRect(0, 0, 1000, 1000), red))
                        .trailer()
                        .bytes());
@@ -153,18 +152,20 @@ private slots:
 
 private:
     QTemporaryDir folder_;
+    std::optional<WorkingFolder> inFolder_; // files are written and loaded by relative path
 };
 
 void TestGifPicture::initTestCase()
 {
     QVERIFY(folder_.isValid());
-    QVERIFY(QDir::setCurrent(folder_.path()));
+    inFolder_.emplace(folder_.path());
+    QVERIFY(inFolder_->entered());
 }
 
 void TestGifPicture::decodesTheScreenAndItsColours()
 {
     const QByteArray gif = GifBuilder()
-                               .screen(3, 2, kColours)
+                               .screen(3, 2, Colours)
                                .image({QRect(0, 0, 3, 2), {red, green, blue, white, blue, red}})
                                .trailer()
                                .bytes();
@@ -188,7 +189,7 @@ void TestGifPicture::acceptsBothVersionsInEitherCase()
 {
     QFETCH(QByteArray, signature);
     const QByteArray gif = GifBuilder(signature)
-                               .screen(1, 1, kColours)
+                               .screen(1, 1, Colours)
                                .image(solidImage(QRect(0, 0, 1, 1), blue))
                                .trailer()
                                .bytes();
@@ -225,7 +226,7 @@ void TestGifPicture::displayTimeIsDelayTimesTenWithinLimits()
 void TestGifPicture::graphicControlTimesOnlyTheNextFrame()
 {
     const QByteArray gif = GifBuilder()
-                               .screen(1, 1, kColours)
+                               .screen(1, 1, Colours)
                                .graphicControl(20)
                                .image(solidImage(QRect(0, 0, 1, 1), red))
                                .image(solidImage(QRect(0, 0, 1, 1), blue))
@@ -247,14 +248,14 @@ void TestGifPicture::aLoopCountIsSkippedLikeAnyOtherBlock_data()
     QTest::addColumn<int>("frames");
     const Image frame = solidImage(QRect(0, 0, 1, 1), red);
     QTest::newRow("none stored")
-        << GifBuilder().screen(1, 1, kColours).image(frame).trailer().bytes() << 1;
+        << GifBuilder().screen(1, 1, Colours).image(frame).trailer().bytes() << 1;
     for (int count : {0, 1000, 9999, 65535}) {
         QTest::addRow("%d", count)
-            << GifBuilder().screen(1, 1, kColours).loopCount(count).image(frame).trailer().bytes()
+            << GifBuilder().screen(1, 1, Colours).loopCount(count).image(frame).trailer().bytes()
             << 1;
     }
     QTest::newRow("after the first frame")
-        << GifBuilder().screen(1, 1, kColours).image(frame).loopCount(7).image(frame).bytes() << 2;
+        << GifBuilder().screen(1, 1, Colours).image(frame).loopCount(7).image(frame).bytes() << 2;
 }
 
 void TestGifPicture::aLoopCountIsSkippedLikeAnyOtherBlock()
@@ -307,7 +308,7 @@ void TestGifPicture::transparentIndexShowsWhatLiesBeneath()
     QFETCH(int, transparentIndex);
     QFETCH(QStringList, frames);
     const QByteArray gif = GifBuilder()
-                               .screen(3, 1, kColours)
+                               .screen(3, 1, Colours)
                                .graphicControl(0, GifBuilder::leaveInPlace, transparentIndex)
                                .image({QRect(0, 0, 3, 1), {white, red, white}})
                                .graphicControl(0, GifBuilder::leaveInPlace, transparentIndex)
@@ -336,7 +337,7 @@ void TestGifPicture::interlacedRowsLandInPlace()
         image.indices.insert(image.indices.end(), {colour, opposite});
         expected << QString(QLatin1Char("RGBW"[colour])) + QLatin1Char("RGBW"[opposite]);
     }
-    const QByteArray gif = GifBuilder().screen(2, height, kColours).image(image).trailer().bytes();
+    const QByteArray gif = GifBuilder().screen(2, height, Colours).image(image).trailer().bytes();
     QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{expected.join(u'|')});
 }
 
@@ -344,7 +345,7 @@ void TestGifPicture::localTableColoursItsFrameOnly()
 {
     const ColorTable blueAndWhite{{0, 0, 255}, {255, 255, 255}};
     const QByteArray gif = GifBuilder()
-                               .screen(2, 1, kColours)
+                               .screen(2, 1, Colours)
                                .image({QRect(0, 0, 2, 1), {red, green}, blueAndWhite})
                                .image({QRect(0, 0, 2, 1), {red, green}})
                                .trailer()
@@ -373,7 +374,7 @@ void TestGifPicture::framesAreClippedToTheScreen()
     const QByteArray gif = greenScreen(3, 2)
                                .graphicControl(0, GifBuilder::restoreBackground)
                                .image(solidImage(rect, red))
-                               .image(kEmptyFrame)
+                               .image(EmptyFrame)
                                .trailer()
                                .bytes();
     QCOMPARE(framesText(GifPicture::decode(gif)), (QStringList{"GGG|GGG", drawn, disposed}));
@@ -405,7 +406,7 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
     QTest::addColumn<QString>("error");
     const QString streamReadError = QStringLiteral("Stream read error");
     const Image frame = solidImage(QRect(0, 0, 2, 2), red);
-    const GifBuilder screenOnly = GifBuilder().screen(2, 2, kColours);
+    const GifBuilder screenOnly = GifBuilder().screen(2, 2, Colours);
     const QByteArray screen = screenOnly.bytes();
     const QByteArray whole = GifBuilder(screenOnly).image(frame).trailer().bytes();
     const QByteArray descriptorStart = screen + ',';
@@ -447,14 +448,14 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
     QTest::newRow("screen 65535 × 65535") << GifBuilder().screen(65535, 65535).bytes()
                                           << tooLarge.arg(65535).arg(65535);
     QTest::newRow("frame 4097 tall")
-        << (GifBuilder().screen(1, 1, kColours).bytes() + ",\0\0\0\0\1\0\x01\x10\0\2"_ba)
+        << (GifBuilder().screen(1, 1, Colours).bytes() + ",\0\0\0\0\1\0\x01\x10\0\2"_ba)
         << tooLarge.arg(1).arg(4097);
     // Each frame on a 4096 x 4096 screen costs its 64 MiB copy of the screen: the fourth
     // goes past 256 MiB.
     GifBuilder fourLargeFrames;
     fourLargeFrames.screen(4096, 4096);
     for (int frameNumber = 0; frameNumber < 4; ++frameNumber)
-        fourLargeFrames.image(kEmptyFrame);
+        fourLargeFrames.image(EmptyFrame);
     QTest::newRow("frames above 256 MiB")
         << fourLargeFrames.bytes() << "Picture too large: its frames need more than 256 MiB";
     QTest::newRow("1001 frames") << framesOfOnePixel(1001) << "Picture has more than 1000 frames";
@@ -474,10 +475,10 @@ void TestGifPicture::picturesAtTheLimitsLoad_data()
     GifBuilder threeLargeFrames;
     threeLargeFrames.screen(4096, 4096);
     for (int frameNumber = 0; frameNumber < 3; ++frameNumber)
-        threeLargeFrames.image(kEmptyFrame);
+        threeLargeFrames.image(EmptyFrame);
     QTest::newRow("screen 4096 × 4096, frames for 192 MiB") << threeLargeFrames.bytes() << 3;
     QTest::newRow("frame 4096 wide")
-        << GifBuilder().screen(1, 1, kColours).image(solidImage(QRect(0, 0, 4096, 1), red)).bytes()
+        << GifBuilder().screen(1, 1, Colours).image(solidImage(QRect(0, 0, 4096, 1), red)).bytes()
         << 1;
     QTest::newRow("1000 frames") << framesOfOnePixel(1000) << 1000;
 }
@@ -491,7 +492,7 @@ void TestGifPicture::picturesAtTheLimitsLoad()
 
 void TestGifPicture::bytesAboveTheFileLimitAreRefused()
 {
-    const QByteArray screen = GifBuilder().screen(1, 1, kColours).bytes();
+    const QByteArray screen = GifBuilder().screen(1, 1, Colours).bytes();
     const QByteArray limit = screen.leftJustified(64 << 20, ';');
     QCOMPARE(decodeError(limit), QStringLiteral("Stream read error"));
     QCOMPARE(decodeError(limit + ';'),

@@ -7,7 +7,7 @@
 #include <QTest>
 
 using namespace tarvenna;
-using tarvenna::fakes::FakeGame;
+using namespace tarvenna::support;
 
 // The whole window on a screen of twice the usual density: it keeps its layout in logical pixels
 // and draws with twice the device pixels, and the runners stay crisp rather than blurred.

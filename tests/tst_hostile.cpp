@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "fakes/gamefakes.h"
 #include "game/texts.h"
-#include "gifbuilder.h"
-#include "platform/sound/sdlcueplayer.h"
-#include "playerinput.h"
-#include "residentmemory.h"
+#include "platform/sound/cueplayer.h"
+#include "support/gamefakes.h"
 #include "support/gamesupport.h"
+#include "support/gifbuilder.h"
+#include "support/playerinput.h"
+#include "support/residentmemory.h"
 #include "support/skinfolder.h"
-#include "wavbuilder.h"
+#include "support/wavbuilder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -48,14 +48,9 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 using namespace std::chrono_literals;
-using gifbuilder::GifBuilder;
-using gifbuilder::solidImage;
-using tarvenna::playerinput::typeOver;
-using tarvenna::playerinput::typeText;
 using tarvenna::texts::FirstFinisherCue;
 using tarvenna::texts::StakeCue;
 using tarvenna::texts::StartCue;
-using wavbuilder::wavFile;
 
 namespace {
 
@@ -126,21 +121,8 @@ private:
     std::thread watcher_;
 };
 
-// The window on the real cue player, SDL's dummy device, with the alert counted.
-struct HostileGame {
-    HostileGame()
-        : cues(2s, [this] { ++alerts; }),
-          form(GameServices{&cues, &dialogs, [this] { return steps(); }, [this] { return nowMs; }})
-    {
-    }
-
-    int alerts = 0;
-    SdlCuePlayer cues;
-    fakes::RecordingDialogs dialogs;
-    fakes::LaneSteps steps{{2, 4, 6, 6, 4, 2}};
-    qint64 nowMs = 0;
-    TForm1 form;
-};
+// Every game here plays on the real cue player, with these steps: lane 3 is the fastest.
+const std::vector<int> HostileSteps{2, 4, 6, 6, 4, 2};
 
 QString fullPath(const QString &path)
 {
@@ -262,44 +244,36 @@ bool plant(Hostile hostile, const QString &path)
     return false;
 }
 
-// A folder of its own: both skins, and three short cues.
-bool makeGameFolder(const QString &root)
+// Three short cues beside the skins of the working folder.
+bool addCues()
 {
-    if (!SkinFolder::fill(root) || !QDir(root).mkpath("sound"))
+    if (!QDir().mkpath("sound"))
         return false;
     for (const QString &cue : {StakeCue, StartCue, FirstFinisherCue}) {
-        if (!write(QDir(root).filePath(cue), shortCue()))
+        if (!write(cue, shortCue()))
             return false;
     }
     return true;
 }
 
-void runTicks(HostileGame &game, int ticks)
-{
-    for (int tick = 0; tick < ticks && game.form.Timer1->isActive(); ++tick) {
-        game.nowMs += 100;
-        game.form.Timer1Timer();
-    }
-}
-
-void stake(HostileGame &game, int lane, const QString &stake)
+void stake(FakeGame &game, int lane, const QString &stake)
 {
     typeOver(stakeBox(game.form, lane)->lineEdit(), stake);
 }
 
-void pressStart(HostileGame &game)
+void pressStart(FakeGame &game)
 {
     QTest::mouseClick(game.form.start, Qt::LeftButton);
 }
 
-void runUntilTheFirstFinisher(HostileGame &game)
+void runUntilTheFirstFinisher(FakeGame &game)
 {
     while (game.form.Timer1->isActive() && game.form.finishCount == 0)
         runTicks(game, 1);
 }
 
 // Plays the cue or opens the picture that the path names, as a player makes the game do.
-void makeTheGameRead(HostileGame &game, const QString &path)
+void makeTheGameRead(FakeGame &game, const QString &path)
 {
     if (path == StakeCue) {
         stake(game, 1, "5");
@@ -328,7 +302,7 @@ qint64 payout(const QString &place, qint64 stake)
 // Finishes any race on, then plays one with 100 more on lane 3, the fastest, and checks its
 // places and what each stake on show at START pays; the credits grow, so races can follow one
 // another without end.
-void playANormalRace(HostileGame &game)
+void playANormalRace(FakeGame &game)
 {
     TForm1 &form = game.form;
     runTicks(game, 1000);
@@ -356,7 +330,7 @@ void playANormalRace(HostileGame &game)
 
 qint64 peakGrowthKiB(qint64 residentBefore)
 {
-    return residentmemory::peakResidentKiB() - residentBefore;
+    return peakResidentKiB() - residentBefore;
 }
 
 } // namespace
@@ -375,22 +349,18 @@ private slots:
     void racesSkinSwitchesAndCuesKeepTheMemoryFlat();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    QString previousDir_;
+    std::unique_ptr<SkinFolder> folder_; // both skins and the cues: the working folder
 };
 
 void HostileTest::init()
 {
-    previousDir_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
+    folder_ = std::make_unique<SkinFolder>();
     QVERIFY(folder_->isValid());
-    QVERIFY(makeGameFolder(folder_->path()));
-    QDir::setCurrent(folder_->path());
+    QVERIFY(addCues());
 }
 
 void HostileTest::cleanup()
 {
-    QDir::setCurrent(previousDir_);
     folder_.reset();
 }
 
@@ -455,18 +425,18 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
     if (hostile == Hostile::Unreadable && QFile(path).open(QIODevice::ReadOnly))
         QSKIP("This user reads files without read permission (root): no way to show it here");
 
-    HostileGame game;
+    FakeGame game(HostileSteps, Cues::Played);
     QList<const void *> framesBefore;
     for (int lane = 1; lane <= 6; ++lane)
         framesBefore << runner(game.form, lane)->picture().frames().data();
-    residentmemory::resetPeak();
-    const qint64 residentBefore = residentmemory::residentKiB();
+    resetPeak();
+    const qint64 residentBefore = residentKiB();
     {
         HangWatch watch(QTest::currentDataTag());
         makeTheGameRead(game, path);
         QVERIFY2(watch.elapsed() < HangBound, "the row was handled only after the hang bound");
     }
-    if (residentmemory::measurable()) {
+    if (residentMemoryMeasurable()) {
         QVERIFY2(peakGrowthKiB(residentBefore) < MemoryCapKiB,
                  qPrintable(
                      QStringLiteral("the peak grew by %1 KiB").arg(peakGrowthKiB(residentBefore))));
@@ -484,7 +454,7 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
             QCOMPARE(runner(game.form, lane)->picture().frames().data(), framesBefore[lane - 1]);
         // ...so that once the file is mended the same key switches at once.
         QVERIFY(QDir("skins/cars").removeRecursively());
-        QVERIFY(makeGameFolder(QDir::currentPath()));
+        QVERIFY(SkinFolder::fill(folder_->path()));
         QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
         QCOMPARE(game.form.Panel1->x(), 620);
         QCOMPARE(game.dialogs.errors.size(), 1);
@@ -504,12 +474,12 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
 {
     QFETCH(QString, box);
     QFETCH(QChar, character);
-    HostileGame game;
+    FakeGame game(HostileSteps, Cues::Played);
     QLineEdit *edit = control<QComboBox>(game.form, box)->lineEdit();
     QApplication::clipboard()->setText(QString(100'000, character));
 
-    residentmemory::resetPeak();
-    const qint64 residentBefore = residentmemory::residentKiB();
+    resetPeak();
+    const qint64 residentBefore = residentKiB();
     {
         HangWatch watch(QTest::currentDataTag());
         edit->selectAll();
@@ -519,7 +489,7 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
         typeText(edit, QString(character));
         QVERIFY2(watch.elapsed() < HangBound, "the keys were handled only after the hang bound");
     }
-    if (residentmemory::measurable())
+    if (residentMemoryMeasurable())
         QVERIFY(peakGrowthKiB(residentBefore) < MemoryCapKiB);
     QCOMPARE(edit->text(), QString(MaxBoxText, character));
     QCOMPARE(game.dialogs.errors, QStringList());
@@ -532,7 +502,7 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
 // give that memory back, not keep it for the rest of the run.
 void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
 {
-    if (!residentmemory::measurable())
+    if (!residentMemoryMeasurable())
         QSKIP("Resident memory cannot be measured here");
     GifBuilder picture;
     picture.screen(1024, 1024, {{0, 0, 0}, {255, 0, 0}});
@@ -542,14 +512,14 @@ void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
     for (int lane = 1; lane <= 6; ++lane)
         QVERIFY(write(QStringLiteral("skins/cars/%1.gif").arg(lane), picture.bytes()));
 
-    HostileGame game;
-    const qint64 before = residentmemory::residentKiB();
+    FakeGame game(HostileSteps, Cues::Played);
+    const qint64 before = residentKiB();
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
     QCOMPARE(game.form.Panel1->x(), 620);
-    const qint64 withBigSkin = residentmemory::residentKiB();
+    const qint64 withBigSkin = residentKiB();
     QTest::keyClick(game.form.ComboBox1, Qt::Key_Up);
     QCOMPARE(game.form.Panel1->x(), 635);
-    const qint64 after = residentmemory::residentKiB();
+    const qint64 after = residentKiB();
     qInfo("resident: %lld KiB, with the big skin %lld KiB, back on the standard skin %lld KiB",
           before, withBigSkin, after);
     QVERIFY2(withBigSkin - after > 64 * 1024,
@@ -560,33 +530,42 @@ void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
 }
 
 // A short round in the suite. By hand, TARVENNA_SOAK_SECONDS=600 QTEST_FUNCTION_TIMEOUT=900000
-// make it a ten-minute run; it prints its resident memory at the start and the end.
+// make it a ten-minute run; it prints its resident memory and open files at the start and the
+// end. Every switch reads six pictures and every race three cues: a file left open on any read
+// shows in the count.
 void HostileTest::racesSkinSwitchesAndCuesKeepTheMemoryFlat()
 {
     const qint64 soakMs = qEnvironmentVariableIntValue("TARVENNA_SOAK_SECONDS") * qint64(1000);
     constexpr int WarmUpRounds = 3;
     constexpr int SuiteRounds = 12;
-    HostileGame game;
+    FakeGame game(HostileSteps, Cues::Played);
     QElapsedTimer clock;
     clock.start();
     qint64 warm = 0;
+    qsizetype warmFiles = 0;
     qint64 highest = 0;
     int round = 0;
     for (; round < SuiteRounds || clock.elapsed() < soakMs; ++round) {
         QTest::keyClick(game.form.ComboBox1, round % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
         playANormalRace(game);             // the stake, start and first-finisher cues
         QCoreApplication::processEvents(); // the cue player's idle timer
-        if (round == WarmUpRounds)
-            warm = residentmemory::residentKiB();
-        highest = std::max(highest, residentmemory::residentKiB());
+        if (round == WarmUpRounds) {
+            warm = residentKiB();
+            warmFiles = openFileCount();
+        }
+        highest = std::max(highest, residentKiB());
     }
-    const qint64 end = residentmemory::residentKiB();
+    const qint64 end = residentKiB();
+    const qsizetype endFiles = openFileCount();
     qInfo("%d rounds in %lld s: resident %lld KiB after round %d, at most %lld KiB, %lld KiB at "
-          "the end",
-          round, clock.elapsed() / 1000, warm, WarmUpRounds, highest, end);
+          "the end; %lld files open after round %d, %lld at the end",
+          round, clock.elapsed() / 1000, warm, WarmUpRounds, highest, end, qlonglong(warmFiles),
+          WarmUpRounds, qlonglong(endFiles));
     QCOMPARE(game.dialogs.errors, QStringList());
-    if (residentmemory::measurable())
+    if (residentMemoryMeasurable())
         QVERIFY2(end - warm < 4096, qPrintable(QStringLiteral("grew by %1 KiB").arg(end - warm)));
+    if (openFilesCountable())
+        QCOMPARE(endFiles, warmFiles);
 }
 
 QTEST_MAIN(HostileTest)

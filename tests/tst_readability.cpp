@@ -3,8 +3,9 @@
 // and the window as a screen reader presents it. Nothing here changes what the window shows.
 
 #include "game/texts.h"
-#include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/playerinput.h"
+#include "support/skinfolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,7 +18,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::fakes::FakeGame;
 
 namespace {
 
@@ -100,11 +100,12 @@ void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
              backgroundColour(strip(game.form, lane)));
 
     // The cars' grey and silver lanes read in the theme's own white.
-    const QString before = QDir::currentPath();
-    QDir::setCurrent(QStringLiteral(TARVENNA_GAME_DIR));
-    game.form.ComboBox1->setCurrentIndex(1);
-    game.form.ComboBox1Change();
-    QDir::setCurrent(before);
+    {
+        const WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
+        QVERIFY(gameFolder.entered());
+        game.form.ComboBox1->setCurrentIndex(1);
+        game.form.ComboBox1Change();
+    }
     QCOMPARE(textColour(placeLabel(game.form, lane)), QColor(Qt::white));
     QCOMPARE(backgroundColour(timeLabel(game.form, lane)),
              backgroundColour(strip(game.form, lane)));
@@ -180,7 +181,7 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
     QToolButton *start = game.form.start;
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
 
-    playerinput::typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
+    typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(start, Qt::LeftButton);
     runRace(game);
     QCOMPARE(start->text(), texts::BetsCaption);

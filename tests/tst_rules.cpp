@@ -61,6 +61,8 @@ void RulesTest::stakeTextReadsAsTheGameReadsIntegers_data()
     QTest::newRow("0x alone") << "0x" << false << 0;
     QTest::newRow("two signs") << "--5" << false << 0;
     QTest::newRow("letters") << "abc" << false << 0;
+    QTest::newRow("one letter") << "a" << false << 0; // not a digit worth 10
+    QTest::newRow("digit then letter") << "9a" << false << 0;
     QTest::newRow("decimal point") << "1.5" << false << 0;
     QTest::newRow("hex digits without prefix") << "1F" << false << 0;
     QTest::newRow("no stake text") << "Сделать ставку" << false << 0;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/texts.h"
-#include "playerinput.h"
 #include "support/gamesupport.h"
+#include "support/gifbuilder.h"
+#include "support/playerinput.h"
 #include "support/skinfolder.h"
 
 #include <QComboBox>
@@ -9,16 +10,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeOver;
-using tarvenna::playerinput::typeText;
 using tarvenna::texts::CarsSkin;
 using tarvenna::texts::StandardSkin;
 
@@ -33,6 +31,9 @@ void typeSkin(TForm1 &form, const QString &name)
 // What the field looks like, for checking that a failed switch changed none of it.
 struct FieldLook {
     QList<QSize> pictures;
+    QList<QSize> runnerSizes;
+    QList<int> frames; // the frame each runner has on show
+    QList<bool> animated;
     QList<int> tops;
     QList<QColor> colours;
     int startLine;
@@ -42,14 +43,40 @@ struct FieldLook {
 
 FieldLook lookOf(const TForm1 &form)
 {
-    FieldLook look{{}, {}, {}, form.Panel2->x(), form.Panel1->x()};
+    FieldLook look{{}, {}, {}, {}, {}, {}, form.Panel2->x(), form.Panel1->x()};
     for (int lane = 1; lane <= 6; ++lane) {
-        look.pictures << runner(form, lane)->picture().screenSize();
-        look.tops << runner(form, lane)->top();
+        const GifAnimator *animator = runner(form, lane);
+        look.pictures << animator->picture().screenSize();
+        look.runnerSizes << animator->size();
+        look.frames << animator->currentFrame();
+        look.animated << animator->animate();
+        look.tops << animator->top();
         look.colours << strip(form, lane)->palette().color(QPalette::Window);
     }
     return look;
 }
+
+// Moves the game's time on and waits until lane 1's runner, shown on the window's own frame
+// clock, has changed its frame: the runners are animating.
+bool framesMoveOn(FakeGame &game)
+{
+    const int frame = runner(game.form, 1)->currentFrame();
+    game.nowMs += 1000;
+    return QTest::qWaitFor([&] { return runner(game.form, 1)->currentFrame() != frame; });
+}
+
+// A picture whose first frame is cut off before its end.
+QByteArray cutInItsFirstFrame()
+{
+    return GifBuilder()
+        .screen(4, 2, {{255, 255, 255}, {255, 0, 0}})
+        .graphicControl(10, GifBuilder::restoreBackground, 0)
+        .image(solidImage(QRect(0, 0, 4, 2), 1))
+        .bytes()
+        .chopped(2); // the frame's last data byte and the end of its data
+}
+
+enum class Damage { FolderGone, FileGone, Written };
 
 } // namespace
 
@@ -71,24 +98,20 @@ private slots:
     void failedSwitchLeavesTheFieldAsItWas();
 
 private:
-    QTemporaryDir workDir_;
-    QString previousDir_;
+    std::unique_ptr<SkinFolder> skins_;
 };
 
 // Each test plays in a folder of its own with both skins: the standard runners, and as "cars"
 // the same runners in reverse lane order, so a switch visibly changes every lane's picture.
 void SkinsTest::init()
 {
-    previousDir_ = QDir::currentPath();
-    QVERIFY(workDir_.isValid());
-    QVERIFY(SkinFolder::fill(workDir_.path()));
-    QDir::setCurrent(workDir_.path());
+    skins_ = std::make_unique<SkinFolder>();
+    QVERIFY(skins_->isValid());
 }
 
 void SkinsTest::cleanup()
 {
-    QDir::setCurrent(previousDir_);
-    QDir(workDir_.path() + "/skins").removeRecursively();
+    skins_.reset();
 }
 
 void SkinsTest::eachSkinSetsItsRowOfTheTable_data()
@@ -236,34 +259,48 @@ void SkinsTest::finishedRunnerShowsFrameZeroOfItsNewPictureStill()
 
 void SkinsTest::failedSwitchLeavesTheFieldAsItWas_data()
 {
-    QTest::addColumn<QString>("brokenFile");
-    QTest::addColumn<QByteArray>("contents"); // empty with removeFolder: the folder is gone
-    QTest::addColumn<bool>("removeFolder");
+    QTest::addColumn<QString>("brokenFile"); // the first file the switch cannot take
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QByteArray>("contents"); // what is written, for Damage::Written
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("cars folder missing") << "skins/cars/1.gif" << QByteArray() << true
-                                         << "Cannot open file \"%1\". ";
-    QTest::newRow("lane 4 not a picture") << "skins/cars/4.gif" << QByteArray("GIF12a garbage") << false
-                                          << "Unknown GIF version";
-    QTest::newRow("lane 4 empty") << "skins/cars/4.gif" << QByteArray() << false
+    const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". ");
+    QTest::newRow("cars folder missing") << "skins/cars/1.gif" << Damage::FolderGone << QByteArray()
+                                         << cannotOpen;
+    QTest::newRow("lane 6 missing") << "skins/cars/6.gif" << Damage::FileGone << QByteArray()
+                                    << cannotOpen;
+    QTest::newRow("lane 4 not a picture") << "skins/cars/4.gif" << Damage::Written
+                                          << QByteArray("GIF12a garbage") << "Unknown GIF version";
+    QTest::newRow("lane 5 not a GIF version") << "skins/cars/5.gif" << Damage::Written
+                                              << QByteArray("GIF90a and then nothing")
+                                              << "Unknown GIF version";
+    QTest::newRow("lane 4 empty") << "skins/cars/4.gif" << Damage::Written << QByteArray()
                                   << "Stream read error";
+    QTest::newRow("lane 2 cut short in its first frame")
+        << "skins/cars/2.gif" << Damage::Written << cutInItsFirstFrame() << "Stream read error";
 }
 
+// The runners keep their pictures and go on animating from the frame they had on show.
 void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
 {
     QFETCH(QString, brokenFile);
+    QFETCH(Damage, damage);
     QFETCH(QByteArray, contents);
-    QFETCH(bool, removeFolder);
     QFETCH(QString, error);
 
-    if (removeFolder) {
+    if (damage == Damage::FolderGone) {
         QVERIFY(QDir("skins/cars").removeRecursively());
+    } else if (damage == Damage::FileGone) {
+        QVERIFY(QFile::remove(brokenFile));
     } else {
         QFile file(brokenFile);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(contents);
+        QCOMPARE(file.write(contents), contents.size());
     }
     FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    QVERIFY(framesMoveOn(game));
     const FieldLook before = lookOf(game.form);
     QList<const void *> frames;
     for (int lane = 1; lane <= 6; ++lane)
@@ -272,14 +309,16 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
     typeSkin(game.form, CarsSkin);
 
     QCOMPARE(game.dialogs.errors.size(), 1);
-    const QString path = QDir::toNativeSeparators(QDir(workDir_.path()).absoluteFilePath(brokenFile));
-    QVERIFY2(game.dialogs.errors.first().startsWith(error.arg(path)),
+    const QString path = QDir::toNativeSeparators(QDir(skins_->path()).absoluteFilePath(brokenFile));
+    const QString expected = error.contains(u"%1") ? error.arg(path) : error;
+    QVERIFY2(game.dialogs.errors.first().startsWith(expected),
              qPrintable(game.dialogs.errors.first()));
     QCOMPARE(lookOf(game.form), before);
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(runner(game.form, lane)->picture().frames().data(), frames[lane - 1]);
         QVERIFY(!runner(game.form, lane)->picture().isEmpty());
     }
+    QVERIFY(framesMoveOn(game));
 }
 
 QTEST_MAIN(SkinsTest)

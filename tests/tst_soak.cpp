@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/texts.h"
-#include "playerinput.h"
-#include "residentmemory.h"
 #include "support/gamesupport.h"
+#include "support/playerinput.h"
+#include "support/residentmemory.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,9 +14,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using residentmemory::residentKiB;
-using tarvenna::fakes::FakeGame;
-using tarvenna::playerinput::typeOver;
 
 namespace {
 
@@ -67,7 +64,7 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
         }
         form.start->setEnabled(true); // a race without stakes may start too
         const qint64 creditsBefore = form.Label1->text().toLongLong();
-        game->steps = fakes::LaneSteps{{2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
+        game->steps = LaneSteps{{2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
                                         2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
                                         2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
         QTest::mouseClick(form.start, Qt::LeftButton);
@@ -88,7 +85,7 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
     qInfo("%d games for %d races", gamesPlayed, Races);
 
     const qint64 memoryAtEnd = residentKiB();
-    if (residentmemory::measurable() && memoryAtRace20 > 0)
+    if (residentMemoryMeasurable() && memoryAtRace20 > 0)
         QVERIFY2(memoryAtEnd - memoryAtRace20 < 2048,
                  qPrintable(QStringLiteral("grew by %1 KiB").arg(memoryAtEnd - memoryAtRace20)));
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/startup.h"
+#include "support/skinfolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTranslator>
 
 using namespace tarvenna;
+using tarvenna::support::WorkingFolder;
 
 // Where the game settles at start-up: laid out in a scratch folder as a player's folder, a build's
 // game folder and an installed tree, with the test's own working directory put back after each.
@@ -27,18 +29,15 @@ private:
     void makeFolder(const QString &relative);
 
     QTemporaryDir scratch_;
-    QString before_;
 };
 
 void StartupTest::init()
 {
     QVERIFY(scratch_.isValid());
-    before_ = QDir::currentPath();
 }
 
 void StartupTest::cleanup()
 {
-    QDir::setCurrent(before_);
     QDir(scratch_.path()).removeRecursively();
     QDir().mkpath(scratch_.path());
 }
@@ -68,6 +67,10 @@ void StartupTest::theGameSettlesWhereItsDataIs_data()
         << (installed + QStringList{"player/sound"}) << "player"
         << "usr/bin"
         << "player";
+    QTest::newRow("data beside the program and in the tree: beside the program first")
+        << (installed + QStringList{"usr/bin/sound"}) << "player"
+        << "usr/bin"
+        << "usr/bin";
     QTest::newRow("the build's game folder, started elsewhere")
         << QStringList{"player", "build/game/skins/Default", "build/game/sound"} << "player"
         << "build/game"
@@ -86,7 +89,8 @@ void StartupTest::theGameSettlesWhereItsDataIs()
     for (const QString &folder : folders)
         makeFolder(folder);
     const QDir root(scratch_.path());
-    QVERIFY(QDir::setCurrent(root.filePath(startedIn)));
+    const WorkingFolder started(root.filePath(startedIn)); // and back to the test's own after
+    QVERIFY(started.entered());
 
     const QString settled = settleInDataFolder(root.filePath(programFolder), "../share/tarvenna");
 

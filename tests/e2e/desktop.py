@@ -2,7 +2,7 @@
 """A private X desktop for playing a real program: a virtual screen (Xvfb), real input
 (xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI).
 
-Nothing here knows the game; play_tarvenna.py does.
+Nothing here knows the game; game_window.py, cue_ear.py and play_tarvenna.py do.
 """
 
 import os

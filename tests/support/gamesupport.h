@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "fakes/gamefakes.h"
+#include "support/gamefakes.h"
 #include "platform/desktop/componentindex.h"
+#include "platform/desktop/dropdownbox.h"
 #include "platform/animation/gifanimator.h"
 
 #include <QComboBox>
@@ -24,9 +25,9 @@ T *control(const TForm1 &form, const QString &name)
 }
 
 // A lane's controls, by the name prefix the handlers use and the lane number.
-inline QComboBox *stakeBox(const TForm1 &form, int lane)
+inline DropDownBox *stakeBox(const TForm1 &form, int lane)
 {
-    return control<QComboBox>(form, "cbox" + QString::number(lane));
+    return control<DropDownBox>(form, "cbox" + QString::number(lane));
 }
 
 inline QLabel *placeLabel(const TForm1 &form, int lane)
@@ -56,7 +57,7 @@ inline QFrame *strip(const TForm1 &form, int lane)
 
 // Plays up to maxTicks of the race, each 100 ms after the last on the fake clock, and stops
 // early once the race is over; returns the ticks played.
-inline int runTicks(fakes::FakeGame &game, int maxTicks)
+inline int runTicks(FakeGame &game, int maxTicks)
 {
     int ticks = 0;
     for (; ticks < maxTicks && game.form.Timer1->isActive(); ++ticks) {
@@ -67,7 +68,7 @@ inline int runTicks(fakes::FakeGame &game, int maxTicks)
 }
 
 // Plays the race's ticks until it is over; the bound only catches a race that never ends.
-inline int runRace(fakes::FakeGame &game)
+inline int runRace(FakeGame &game)
 {
     return runTicks(game, 1000);
 }

@@ -8,21 +8,36 @@
 
 namespace tarvenna::support {
 
+// Makes a folder the working folder while the object lives, and then puts the one before back:
+// the game reads its skins and cues relative to the working folder.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString &folder)
+        : previous_(QDir::currentPath()), entered_(QDir::setCurrent(folder))
+    {
+    }
+    ~WorkingFolder() { QDir::setCurrent(previous_); }
+    WorkingFolder(const WorkingFolder &) = delete;
+    WorkingFolder &operator=(const WorkingFolder &) = delete;
+
+    bool entered() const { return entered_; }
+
+private:
+    QString previous_;
+    bool entered_;
+};
+
 // Both skins' pictures where the game looks for them: the standard runners, and as "cars" the
 // same runners in reverse lane order, so that a switch changes every lane's picture. Window tests
 // that type or pick a skin play in such a folder, so that the switch is made, not refused; it is
 // the working folder while the object lives.
 class SkinFolder {
 public:
-    SkinFolder() : previous_(QDir::currentPath())
-    {
-        valid_ = folder_.isValid() && fill(folder_.path()) && QDir::setCurrent(folder_.path());
-    }
-    ~SkinFolder() { QDir::setCurrent(previous_); }
+    SkinFolder() : filled_(folder_.isValid() && fill(folder_.path())), working_(folder_.path()) {}
     SkinFolder(const SkinFolder &) = delete;
     SkinFolder &operator=(const SkinFolder &) = delete;
 
-    bool isValid() const { return valid_; }
+    bool isValid() const { return filled_ && working_.entered(); }
     QString path() const { return folder_.path(); }
 
     // Writes (or writes again) both skins under root; files the tests may overwrite or remove.
@@ -51,9 +66,9 @@ private:
                target.write(source.readAll()) == source.size();
     }
 
-    QString previous_;
-    QTemporaryDir folder_;
-    bool valid_ = false;
+    QTemporaryDir folder_; // made first and removed last, around the time it is the working one
+    bool filled_;
+    WorkingFolder working_;
 };
 
 } // namespace tarvenna::support

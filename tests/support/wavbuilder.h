@@ -10,7 +10,7 @@
 #include <QtGlobal>
 #include <optional>
 
-namespace wavbuilder {
+namespace tarvenna::support {
 
 struct WavFormat {
     quint32 rate = 44100;
@@ -37,4 +37,4 @@ inline QByteArray wavFile(const WavFormat &format, const QByteArray &samples)
     return file;
 }
 
-} // namespace wavbuilder
+} // namespace tarvenna::support

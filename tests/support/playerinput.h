@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTest>
 
-namespace tarvenna::playerinput {
+namespace tarvenna::support {
 
 // Types text key by key, as a player does. QTest::keyClicks knows only ASCII keys; the game's
 // texts are Cyrillic, so each character goes in as a key event carrying its text.
@@ -22,4 +22,4 @@ inline void typeOver(QLineEdit *edit, const QString &text)
     typeText(edit, text);
 }
 
-} // namespace tarvenna::playerinput
+} // namespace tarvenna::support

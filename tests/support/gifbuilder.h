@@ -24,7 +24,7 @@
 #include <initializer_list>
 #include <vector>
 
-namespace gifbuilder {
+namespace tarvenna::support {
 
 struct Rgb {
     quint8 red = 0;
@@ -100,7 +100,7 @@ public:
     // Any extension, with its data sub-blocks (each at most 255 bytes) and the terminator.
     GifBuilder &extension(int label, std::initializer_list<QByteArray> subBlocks)
     {
-        byte(kExtensionIntroducer);
+        byte(ExtensionIntroducer);
         byte(label);
         for (const QByteArray &block : subBlocks) {
             byte(int(block.size()));
@@ -112,7 +112,7 @@ public:
 
     GifBuilder &image(const Image &image)
     {
-        byte(kImageSeparator);
+        byte(ImageSeparator);
         word(image.rect.x());
         word(image.rect.y());
         word(image.rect.width());
@@ -127,7 +127,7 @@ public:
 
     GifBuilder &trailer()
     {
-        byte(kTrailer);
+        byte(Trailer);
         return *this;
     }
 
@@ -141,9 +141,9 @@ public:
     const QByteArray &bytes() const { return bytes_; }
 
 private:
-    static constexpr int kExtensionIntroducer = 0x21;
-    static constexpr int kImageSeparator = 0x2C;
-    static constexpr int kTrailer = 0x3B;
+    static constexpr int ExtensionIntroducer = 0x21;
+    static constexpr int ImageSeparator = 0x2C;
+    static constexpr int Trailer = 0x3B;
 
     void byte(int value) { bytes_ += char(value & 0xFF); }
     void word(int value)
@@ -246,4 +246,4 @@ private:
     int globalTableBits_ = 8;
 };
 
-} // namespace gifbuilder
+} // namespace tarvenna::support

@@ -3,7 +3,7 @@
 
 #include "platform/animation/frameclock.h"
 
-namespace tarvenna::fakes {
+namespace tarvenna::support {
 
 // Time for a frame clock that moves only when the test says so.
 class FakeTime {
@@ -23,4 +23,4 @@ public:
     qint64 nowMs = 0;
 };
 
-} // namespace tarvenna::fakes
+} // namespace tarvenna::support

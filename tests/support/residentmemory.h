@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The process's resident memory, for tests that hold the game to a memory cap. Linux tells it
-// in /proc; elsewhere every figure is 0 and the checks that use them are skipped.
+// The process's resident memory and open files, for tests that hold the game to a memory cap
+// and to giving back what it opens. Linux tells them in /proc; elsewhere every figure is 0 and
+// the checks that use them are skipped.
 
+#include <QDir>
 #include <QFile>
 #include <QtGlobal>
 
-namespace residentmemory {
+namespace tarvenna::support {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool UnderAddressSanitizer = true;
@@ -22,7 +24,7 @@ constexpr bool UnderAddressSanitizer = false;
 #endif
 
 // The sanitizer keeps freed memory in quarantine, so resident size says nothing there.
-inline bool measurable()
+inline bool residentMemoryMeasurable()
 {
     return !UnderAddressSanitizer && QFile::exists(QStringLiteral("/proc/self/status"));
 }
@@ -57,4 +59,16 @@ inline void resetPeak()
         clearRefs.write("5");
 }
 
-} // namespace residentmemory
+inline bool openFilesCountable()
+{
+    return QFile::exists(QStringLiteral("/proc/self/fd"));
+}
+
+// The file descriptors the process holds open now.
+inline qsizetype openFileCount()
+{
+    return QDir(QStringLiteral("/proc/self/fd"), {}, QDir::NoSort, QDir::Files | QDir::System)
+        .count();
+}
+
+} // namespace tarvenna::support

@@ -2,14 +2,16 @@
 #pragma once
 
 #include "game/unit1.h"
-#include "platform/sound/cueplayer.h"
+#include "platform/sound/sdlcueplayer.h"
 #include "platform/desktop/dialogs.h"
 
 #include <QStringList>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
-namespace tarvenna::fakes {
+namespace tarvenna::support {
 
 // Remembers every cue the game asks for, in order.
 class RecordingCues final : public CuePlayer {
@@ -45,19 +47,30 @@ private:
     std::size_t next_ = 0;
 };
 
-// A game window wired to fakes: no sound, no modal boxes, a clock that moves only when told.
+// Where the window's cues go: to the recorder, or to the real player on SDL's device (the dummy
+// one under test), which gives the alert, counted, for any cue it cannot play.
+enum class Cues { Recorded, Played };
+
+// A game window wired to fakes: no modal boxes, a clock that moves only when told, and either no
+// sound at all or the real player counting its alerts.
 struct FakeGame {
-    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2})
-        : steps(std::move(laneSteps)),
-          form(GameServices{&cues, &dialogs, [this] { return steps(); }, [this] { return nowMs; }})
+    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2}, Cues sound = Cues::Recorded)
+        : player(sound == Cues::Played
+                     ? std::make_unique<SdlCuePlayer>(std::chrono::seconds(2), [this] { ++alerts; })
+                     : nullptr),
+          steps(std::move(laneSteps)),
+          form(GameServices{player ? static_cast<CuePlayer *>(player.get()) : &cues, &dialogs,
+                            [this] { return steps(); }, [this] { return nowMs; }})
     {
     }
 
-    RecordingCues cues;
+    RecordingCues cues; // what the game asked for, when the cues are recorded
+    int alerts = 0;     // the real player's alerts, when the cues are played
+    std::unique_ptr<SdlCuePlayer> player;
     RecordingDialogs dialogs;
     LaneSteps steps;
     qint64 nowMs = 0;
     TForm1 form;
 };
 
-} // namespace tarvenna::fakes
+} // namespace tarvenna::support
