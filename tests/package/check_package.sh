@@ -28,8 +28,19 @@ done
 dpkg-deb -x "$package" "$scratch/root"
 # Built as Debian builds its own (dpkg-buildflags, hardening=+all), stripped, no debug
 # information. Debian 12's flags give no control-flow protection, so that is not asked for.
+# None of the program's calls into the C library has a buffer whose size the compiler knows, so
+# none can be fortified, and hardening-check fails a binary with no fortified call (lintian shows
+# the same finding as information only, for its false positives); so the binary is checked for
+# the rest, and every one of its sources for having been compiled with the fortified functions.
 program="$scratch/root/usr/games/tarvenna"
-hardening-check --nocfprotection "$program"
+hardening-check --nocfprotection --nofortify "$program"
+"$python" - "$build/compile_commands.json" <<'EOF'
+import json, sys
+sources = [entry for entry in json.load(open(sys.argv[1])) if "/src/" in entry["file"]]
+unfortified = [entry["file"] for entry in sources if "-D_FORTIFY_SOURCE=" not in entry["command"]]
+if not sources or unfortified:
+    sys.exit(f"compiled without -D_FORTIFY_SOURCE: {unfortified or 'no sources found'}")
+EOF
 if readelf --section-headers "$program" | grep -E '\.(debug_|symtab)'; then
     echo "$program carries debug information or a symbol table"
     exit 1
