@@ -14,16 +14,27 @@ player stakes credits on any lanes; each finisher gets its place and time,
 and its stake is settled at once. The credits are not money. A second skin
 swaps the runners for little cars.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program ships stripped, without its debug information.
 set(CPACK_STRIP_FILES ON)
+
+# Without dpkg-shlibdeps CPack only warns and writes a package that depends on none of the
+# libraries the program links; without file it stops half-way. Both are wanted up front.
+foreach(tool dpkg-shlibdeps file)
+    find_program(TARVENNA_${tool} ${tool})
+    if(NOT TARVENNA_${tool})
+        message(FATAL_ERROR "The Debian package needs ${tool}: install dpkg-dev and file "
+                            "(bash scripts/deps.sh does), or configure with -DTARVENNA_PACKAGE=OFF")
+    endif()
+endforeach()
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvenna.org/)
-# The libraries the program links come from dpkg-shlibdeps; Qt's platform plugins are loaded at
-# run time, so the one a desktop needs is named here.
+# The libraries the program links come from dpkg-shlibdeps. Qt's platform plugins are loaded at
+# run time and the window's font is looked up by name, so those two are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -5,12 +5,14 @@
 # not run as root.
 set -euo pipefail
 
+# dpkg-dev and file: the build takes Debian's hardening flags from dpkg-buildflags, and CPack
+# reads the program's dependencies with dpkg-shlibdeps and file.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
-          libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth)
+          libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-               desktop-file-utils appstream dpkg-dev file lintian)
+               desktop-file-utils appstream lintian devscripts mandoc)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop

@@ -19,7 +19,11 @@ for _ in $(seq 100); do
     sleep 0.2
 done
 cat hint.txt
-look=$(grep "import -window" hint.txt | sed -e 's/^ *//' -e 's/ (first: .*//')
+look=$(grep "import -window" hint.txt | sed -e 's/^ *//')
 [[ -n "$look" ]] || { echo "no command to look at the display was printed"; exit 1; }
 env -u DISPLAY -u XAUTHORITY bash -c "$look"
 identify shot.png
+
+# The shared view listens on this machine only, and the tunnel to it is printed beside it.
+grep -q "^  x11vnc -localhost " hint.txt && grep -q "^  ssh -L 5900:localhost:5900 " hint.txt ||
+    { echo "no localhost-only share with its tunnel was printed"; exit 1; }

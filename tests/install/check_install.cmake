@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and checks what a desktop needs to list, find and start
 # the game: the program, its skins and sounds, the icons at every size, a desktop entry, the
-# AppStream metainfo, the manual page and the copyright, all named by one reverse-DNS id.
+# AppStream metainfo, the manual page, the README and the copyright, all named by one reverse-DNS
+# id.
 #   cmake -D BUILD_DIR=<build> -D PREFIX=<scratch prefix> -D BINDIR=bin -D DATADIR=share
 #         -D MANDIR=share/man -D DOCDIR=share/doc/tarvenna -D APP_ID=<id> -D ICON_SIZES=<sizes>
 #         -P check_install.cmake
@@ -29,6 +30,10 @@ expect_line("Exec=tarvenna")
 expect_line("Icon=${APP_ID}")
 expect_line("Path=${PREFIX}/${DATADIR}/tarvenna")
 expect_line("Categories=Game;SportsGame;")
+# The window announces the entry's id, so a desktop shows the entry's icon and groups the window
+# with its launcher.
+expect_line("StartupNotify=true")
+expect_line("StartupWMClass=${APP_ID}")
 
 # The entry's own Path must hold the folders the game reads by relative paths.
 string(REGEX MATCH "\nPath=([^\n]*)" path_line "\n${text}")
@@ -37,7 +42,8 @@ set(expected_files ${PREFIX}/${BINDIR}/tarvenna
                    ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
                    ${PREFIX}/${MANDIR}/man6/tarvenna.6.gz
                    ${PREFIX}/${DOCDIR}/copyright
-                   ${PREFIX}/${DOCDIR}/changelog.gz)
+                   ${PREFIX}/${DOCDIR}/changelog.gz
+                   ${PREFIX}/${DOCDIR}/README.md.gz)
 foreach(size IN LISTS ICON_SIZES)
     list(APPEND expected_files ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
 endforeach()

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package from the build's install rules, checks it with lintian, unpacks it
-# into a scratch root and starts the unpacked copy through its desktop entry, in a folder of its
-# own, on a virtual display.
+# Makes the Debian package from the build's install rules, checks it with lintian, reads its
+# dependencies, unpacks it into a scratch root, checks the program's hardening and stripping and
+# starts the unpacked copy through its desktop entry, in a folder of its own, on a virtual display.
 #   check_package.sh <cpack> <build dir> <scratch dir> <python> <play_tarvenna.py> <app id>
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 python=$4 play=$5 app_id=$6
@@ -13,14 +13,46 @@ mkdir -p "$scratch"
 package=$(echo "$scratch"/package/*.deb)
 dpkg-deb --info "$package"
 
-# Every error and warning fails. Kept, as information only: the program is not linked with
-# -z now (hardening-no-bindnow), and its .comment section names the compiler.
+# Every error and warning fails. Kept, as information only: the program's .comment section
+# names the compiler.
 lintian --fail-on error,warning --tag-display-limit 0 "$package"
 
+# What a desktop needs to start it: Qt's widgets and a platform plugin, giflib, SDL2 and the
+# window's font. A package made without dpkg-shlibdeps would name the plugin alone.
+depends=$(dpkg-deb --field "$package" Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
+for needed in libqt6widgets6 qt6-qpa-plugins libgif7 libsdl2-2.0-0 fonts-liberation; do
+    grep -qx "$needed" <<<"$depended" || { echo "Depends lacks $needed: $depends"; exit 1; }
+done
+
 dpkg-deb -x "$package" "$scratch/root"
-# The desktop files as shipped, with the package's own paths in them.
-complaints=$(desktop-file-validate "$scratch/root/usr/share/applications/$app_id.desktop")
+# Built as Debian builds its own (dpkg-buildflags, hardening=+all), stripped, no debug
+# information. Debian 12's flags give no control-flow protection, so that is not asked for.
+# None of the program's calls into the C library has a buffer whose size the compiler knows, so
+# none can be fortified, and hardening-check fails a binary with no fortified call (lintian shows
+# the same finding as information only, for its false positives); so the binary is checked for
+# the rest, and every one of its sources for having been compiled with the fortified functions.
+program="$scratch/root/usr/games/tarvenna"
+hardening-check --nocfprotection --nofortify "$program"
+"$python" - "$build/compile_commands.json" <<'EOF'
+import json, sys
+sources = [entry for entry in json.load(open(sys.argv[1])) if "/src/" in entry["file"]]
+unfortified = [entry["file"] for entry in sources if "-D_FORTIFY_SOURCE=" not in entry["command"]]
+if not sources or unfortified:
+    sys.exit(f"compiled without -D_FORTIFY_SOURCE: {unfortified or 'no sources found'}")
+EOF
+if readelf --section-headers "$program" | grep -E '\.(debug_|symtab)'; then
+    echo "$program carries debug information or a symbol table"
+    exit 1
+fi
+# The desktop files as shipped, with the package's own paths in them. The entry names the id the
+# window announces, so a desktop groups the window with its launcher.
+entry="$scratch/root/usr/share/applications/$app_id.desktop"
+for line in "StartupWMClass=$app_id" "StartupNotify=true"; do
+    grep -qx "$line" "$entry" || { echo "$entry lacks $line"; exit 1; }
+done
+complaints=$(desktop-file-validate "$entry")
 [[ -z "$complaints" ]] || { echo "$complaints"; exit 1; }
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml"
-"$python" "$play" --entry "$scratch/root/usr/share/applications/$app_id.desktop" \
+"$python" "$play" --entry "$entry" \
     --artifacts "$scratch/artifacts" installed_elsewhere
