@@ -3,22 +3,25 @@
 # Builds the benchmarks (Release, in build-bench) and prints every figure of docs/PERFORMANCE.md:
 # decoding against Qt's reader and giflib, one race tick, the skin switches, big pictures in a
 # skin, start-up and peak memory against a window with one line of text and a bare one, and
-# whole-program CPU against the floor and the QMovie baseline.
+# whole-program CPU against the floor and the QMovie baseline, idle and minimised, and for one race
+# of fixed work.
 #   scripts/bench.sh [seconds per CPU state, 20] [CPU rounds, 3] [repetitions, 40] [start-ups, 15]
+#                    [races of each program, 5]
 # Before each part the script waits for the 1-minute load average to fall below $BENCH_QUIET_LOAD
 # (0.5), for at most $BENCH_QUIET_WAIT seconds (30), and prints the load each part began under;
 # the CPU part also prints the load at the end of each state. Every other wait is bounded too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-bench"
-seconds=${1:-20} rounds=${2:-3} repetitions=${3:-40} startups=${4:-15}
+seconds=${1:-20} rounds=${2:-3} repetitions=${3:-40} startups=${4:-15} races=${5:-5}
 quiet_load=${BENCH_QUIET_LOAD:-0.5} quiet_wait=${BENCH_QUIET_WAIT:-30}
 "$root/scripts/deps.sh" --bench
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENNA_BENCH=ON \
     -DTARVENNA_TESTS=OFF >/dev/null
 cmake --build "$build" --target tarvenna tarvenna_bench tarvenna_bigskin tarvenna_startup_game \
-    tarvenna_startup_text tarvenna_startup_bare startup_compare floor_window baseline_movie
+    tarvenna_startup_text tarvenna_startup_bare startup_compare floor_window baseline_movie \
+    tarvenna_race_game
 
 wait_for_quiet() {
     local waited=0 load
@@ -49,4 +52,5 @@ xvfb 1200 "$build/bench/startup_compare" "$build/bench/tarvenna_startup_game" \
     --runs "$startups" --linger-ms 1000
 
 wait_for_quiet "whole-program CPU (Xvfb)"
-timeout $((rounds * (4 * seconds + 90) + 60)) "$root/scripts/cpu.sh" "$build" "$seconds" "$rounds"
+timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/scripts/cpu.sh" "$build" \
+    "$seconds" "$rounds" "$races"

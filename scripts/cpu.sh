@@ -3,20 +3,26 @@
 # Whole-program CPU of the game against the floor (bench/floor: the same field painted by one
 # widget, only what changed) and the same six runners shown by Qt's movie class
 # (bench/baseline_movie), side by side in one run:
-#   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3]
+#   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3] [races, 5]
 # Each program gets its own Xvfb with a small window manager (twm, which can minimise), so the
-# X server's share can be told apart too. Each round measures four states in turn, all programs
-# at once: idle with the runners animating, minimised, racing (a stake typed once into the game,
-# then F5 pressed every half second, which starts a race, or after one re-arms the next), and
-# minimised once the last race has run out (the runners then stand still, and the sound cues
-# have played). CPU is the time the kernel counts for the process's threads
+# X server's share can be told apart too. Each round measures three states in turn, all programs
+# at once: idle with the runners animating, minimised, and minimised once a race has run out (a
+# stake typed into the game, then F5 pressed in each: the runners then stand still, and the sound
+# cues have played). CPU is the time the kernel counts for the process's threads
 # (/proc/<pid>/task/*/schedstat, in ns), summed over the threads alive at the end of the state;
-# wake-ups are their context switches. Every wait is bounded, and a state that could not be
-# reached (a window that did not minimise) stops the run instead of being reported.
+# wake-ups are their context switches.
+# A race is measured as fixed work instead: one whole race, START to the sixth finisher, with the
+# same seeded steps in every program (bench/race/onerace.h), one program at a time on its own X
+# server, taking turns: the game, the game in a folder with no sound to play, the floor and the
+# baseline, again and again. The program reports its own CPU time over the race (every thread,
+# ended ones included); its X server's is read from schedstat as above at the race's start and end.
+# Every wait is bounded, and a state that could not be reached (a window that did not minimise,
+# a race that did not end) stops the run instead of being reported.
 set -euo pipefail
-build=$(cd "${1:?usage: cpu.sh <build dir> [seconds] [rounds]}" && pwd)
+build=$(cd "${1:?usage: cpu.sh <build dir> [seconds] [rounds] [races]}" && pwd)
 seconds=${2:-20}
 rounds=${3:-3}
+races=${4:-5}
 game_dir="$build/game"
 programs=(game floor baseline)
 declare -A title=([game]='Тарвенна' [floor]=floor [baseline]=baseline)
@@ -179,7 +185,7 @@ keep_pressing_start() {
 
 # Each round starts the programs afresh, so every round begins with the runners animating.
 for ((round = 1; round <= rounds; ++round)); do
-    echo "round $round of $rounds: idle, minimised, racing, minimised after the race" >&2
+    echo "round $round of $rounds: idle, minimised, minimised after a race" >&2
     start_programs
     measure idle
 
@@ -188,7 +194,8 @@ for ((round = 1; round <= rounds; ++round)); do
     restore_all
     sleep 1
 
-    # The game's START waits for a stake; the others have none to wait for.
+    # The game's START waits for a stake; the others have none to wait for. Pressing for a
+    # second and a half starts one race and no second one.
     on game mousemove --window "${window[game]}" 390 116 click 1
     sleep 0.3
     on game key ctrl+a
@@ -200,20 +207,64 @@ for ((round = 1; round <= rounds; ++round)); do
         pressers+=("$!")
     done
     running+=("${pressers[@]}")
-    sleep 1
-    measure racing
+    sleep 1.5
     kill "${pressers[@]}"
     wait "${pressers[@]}" 2>/dev/null || true
     running=("${pid[@]}")
 
-    sleep 20 # the last race runs out and its sound cues have long played
+    sleep 25 # the race runs out and its sound cues have long played
     minimise_all
     measure minimised-after-race
     stop_running
 done
 
+race_seed=20240601
+race_variants=(game silent floor baseline)
+declare -A race_display=([game]=game [silent]=game [floor]=floor [baseline]=baseline)
+declare -A race_folder=([game]="$game_dir" [silent]="$work/nosound" [floor]="$work"
+    [baseline]="$work")
+declare -A race_program=([game]="$build/bench/tarvenna_race_game"
+    [silent]="$build/bench/tarvenna_race_game" [floor]="$build/bench/floor_window"
+    [baseline]="$build/bench/baseline_movie")
+mkdir "$work/nosound"
+race_ticks=
+
+# Runs one race of a variant and appends "variant process-ms server-ns load". Every race
+# must take as many 100 ms ticks as the first: the same race.
+run_race() {
+    local variant=$1 server=${xvfb[${race_display[$1]}]} line ticks process_ms server_ns
+    coproc racer {
+        cd "${race_folder[$variant]}" &&
+            exec env DISPLAY="${display[${race_display[$variant]}]}" \
+                "${race_program[$variant]}" --race "$race_seed" 2>>"$work/$variant.race.log"
+    }
+    running=("$racer_PID")
+    local out=${racer[0]}
+    { read -r -t 60 line <&"$out" && [[ $line == start ]]; } ||
+        fail "the $variant did not start its race in 60 s"
+    threads_of "$server" >"$work/server.before"
+    { read -r -t 120 line <&"$out" && [[ $line == end\ * ]]; } ||
+        fail "the $variant's race did not end in 120 s"
+    threads_of "$server" >"$work/server.after"
+    read -r server_ns _ < <(usage_between "$work/server.before" "$work/server.after")
+    read -r load _ </proc/loadavg
+    read -r _ ticks process_ms <<<"$line"
+    [[ -z $race_ticks || $ticks == "$race_ticks" ]] ||
+        fail "the $variant's race took $ticks ticks where another took $race_ticks"
+    race_ticks=$ticks
+    echo "$variant $process_ms $server_ns $load" >>"$work/races"
+    stop_running
+}
+
+for ((race = 1; race <= races; ++race)); do
+    echo "race $race of $races: ${race_variants[*]}" >&2
+    for variant in "${race_variants[@]}"; do run_race "$variant"; done
+done
+
 # Median and spread of each state and program, and the ratios of the medians.
-python3 - "$work/samples" "$rounds" "$seconds" <<'SUMMARY'
+touch "$work/samples" "$work/races" # either part may have been asked for no times
+python3 - "$work/samples" "$rounds" "$seconds" "$work/races" "$race_seed" "$race_ticks" \
+    <<'SUMMARY'
 import statistics, sys
 from collections import defaultdict
 cpu, wakeups, load = defaultdict(list), defaultdict(list), defaultdict(list)
@@ -226,19 +277,58 @@ def spread(values):
     return f"{statistics.median(values):.3f} ({min(values):.3f}..{max(values):.3f})"
 def ratio(a, b):
     return f"{a / b:6.2f}" if b else "     -"
-print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
-      " X servers' CPU and wake-ups (context switches) per second, medians;"
-      " load: the 1-minute load average at the end of each state, median (min..max)")
-print(f"{'state':20} {'game':22} {'floor':22} {'QMovie baseline':22} {'g/floor':>7} {'g/QMovie':>8}"
-      f" {'f/QMovie':>8}  {'X: game':>7} {'floor':>6} {'QMovie':>6}  {'wake: game':>10} {'floor':>6}"
-      f" {'QMovie':>6}  load")
-for state in ("idle", "minimised", "racing", "minimised-after-race"):
-    m = {p: statistics.median(cpu[state, p]) for p in ("game", "floor", "baseline")}
-    x = [statistics.median(cpu[state, p + "-xserver"]) for p in ("game", "floor", "baseline")]
-    w = [statistics.median(wakeups[state, p]) for p in ("game", "floor", "baseline")]
-    print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'floor']):22}"
-          f" {spread(cpu[state, 'baseline']):22} {ratio(m['game'], m['floor']):>7}"
-          f" {ratio(m['game'], m['baseline']):>8} {ratio(m['floor'], m['baseline']):>8}"
-          f"  {x[0]:7.3f} {x[1]:6.3f} {x[2]:6.3f}  {w[0]:10.1f} {w[1]:6.1f} {w[2]:6.1f}"
-          f"  {spread(load[state])}")
+def print_rounds():
+    print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
+          " X servers' CPU and wake-ups (context switches) per second, medians;"
+          " load: the 1-minute load average at the end of each state, median (min..max)")
+    print(f"{'state':20} {'game':22} {'floor':22} {'QMovie baseline':22} {'g/floor':>7} {'g/QMovie':>8}"
+          f" {'f/QMovie':>8}  {'X: game':>7} {'floor':>6} {'QMovie':>6}  {'wake: game':>10} {'floor':>6}"
+          f" {'QMovie':>6}  load")
+    for state in ("idle", "minimised", "minimised-after-race"):
+        m = {p: statistics.median(cpu[state, p]) for p in ("game", "floor", "baseline")}
+        x = [statistics.median(cpu[state, p + "-xserver"]) for p in ("game", "floor", "baseline")]
+        w = [statistics.median(wakeups[state, p]) for p in ("game", "floor", "baseline")]
+        print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'floor']):22}"
+              f" {spread(cpu[state, 'baseline']):22} {ratio(m['game'], m['floor']):>7}"
+              f" {ratio(m['game'], m['baseline']):>8} {ratio(m['floor'], m['baseline']):>8}"
+              f"  {x[0]:7.3f} {x[1]:6.3f} {x[2]:6.3f}  {w[0]:10.1f} {w[1]:6.1f} {w[2]:6.1f}"
+              f"  {spread(load[state])}")
+
+# One race of fixed work: CPU in ms per program, and the ratios, race by race and of the medians.
+races = defaultdict(list)
+race_load = []
+for line in open(sys.argv[4]):
+    variant, process, server, average = line.split()
+    races[variant].append((float(process), int(server) / 1e6))
+    race_load.append(float(average))
+def print_races():
+    names = {"game": "game", "silent": "game, no sound folder", "floor": "floor",
+             "baseline": "QMovie baseline"}
+    def ms(values):
+        return f"{statistics.median(values):6.0f} ({min(values):.0f}..{max(values):.0f})"
+    print()
+    print(f"One race of fixed work, seed {sys.argv[5]}: {sys.argv[6]} ticks of 100 ms in every"
+          f" race; {len(races['game'])} races of each, taking turns. CPU in ms, median (min..max);"
+          f" 1-minute load average at the races' ends {spread(race_load)}")
+    print(f"{'program':22} {'process':18} {'X server':18} {'process + X':18}")
+    for variant, name in names.items():
+        process = [p for p, _ in races[variant]]
+        server = [x for _, x in races[variant]]
+        both = [p + x for p, x in races[variant]]
+        print(f"{name:22} {ms(process):18} {ms(server):18} {ms(both):18}")
+    print("Ratios: of the medians, then (min..max) of the same ratio race by race")
+    def race_ratio(a, b, part):
+        values = [part(x) / part(y) for x, y in zip(races[a], races[b]) if part(y)]
+        medians = statistics.median(map(part, races[a])), statistics.median(map(part, races[b]))
+        spread_text = f"({min(values):.2f}..{max(values):.2f})" if values else ""
+        return f"{ratio(*medians).strip():>5} {spread_text:13}"
+    print(f"{'':34} {'process alone':19} {'process + X server':19}")
+    for a, b in (("game", "floor"), ("game", "baseline"), ("silent", "floor"), ("game", "silent"),
+                 ("floor", "baseline")):
+        print(f"{names[a] + ' / ' + names[b]:34} {race_ratio(a, b, lambda r: r[0]):19}"
+              f" {race_ratio(a, b, lambda r: r[0] + r[1]):19}")
+if cpu:
+    print_rounds()
+if races:
+    print_races()
 SUMMARY

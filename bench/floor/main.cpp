@@ -7,8 +7,10 @@
 // rectangles that changed. The race moves the runners as the game and the QMovie baseline do: a
 // 100 ms tick moves each runner on by 2, 4 or 6 pixels while it is left of 625 and writes its
 // time, stopping its animation once past; F5 starts a race, and F5 after a race puts the runners
-// back to animate at the start.
+// back to animate at the start. Started with "--race <seed>", it runs one race by itself
+// (onerace.h).
 
+#include "../race/onerace.h"
 #include "platform/pictures/gifpicture.h"
 
 #include <QApplication>
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QShortcut>
 #include <QStaticText>
 #include <QTimer>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -68,7 +70,9 @@ qint64 onGrid(qint64 ms)
 
 class FloorWindow : public QWidget {
 public:
-    FloorWindow()
+    // Steps for each runner on each tick; with reportsRace, the end of a race is told (onerace.h).
+    FloorWindow(std::function<int()> nextStep, bool reportsRace)
+        : nextStep_(std::move(nextStep)), reportsRace_(reportsRace)
     {
         setWindowTitle(QStringLiteral("floor"));
         setFixedSize(771, 434);
@@ -98,6 +102,26 @@ public:
         connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
                 &FloorWindow::pressStart);
         rearm();
+    }
+
+    void pressStart()
+    {
+        if (tick_.isActive())
+            return;
+        if (finished_ == LaneCount) {
+            for (Runner &runner : runners_) {
+                update(runner.rect());
+                runner.position.setX(0);
+                setAnimating(runner, true);
+                update(runner.rect());
+            }
+            finished_ = 0;
+            rearm();
+            return;
+        }
+        raceStart_ = clockStart_.elapsed();
+        ticks_ = 0;
+        tick_.start();
     }
 
 protected:
@@ -210,34 +234,16 @@ private:
             runner.due = onGrid(frameTime() + runner.displayMs[size_t(runner.frame)]);
     }
 
-    void pressStart()
-    {
-        if (tick_.isActive())
-            return;
-        if (finished_ == LaneCount) {
-            for (Runner &runner : runners_) {
-                update(runner.rect());
-                runner.position.setX(0);
-                setAnimating(runner, true);
-                update(runner.rect());
-            }
-            finished_ = 0;
-            rearm();
-            return;
-        }
-        raceStart_ = clockStart_.elapsed();
-        tick_.start();
-    }
-
     void moveRunners()
     {
+        ++ticks_;
         const qint64 elapsed = clockStart_.elapsed() - raceStart_;
         const QString time = QStringLiteral("%1:%2")
                                  .arg((elapsed / 1000) % 60, 2, 10, QChar(u'0'))
                                  .arg(elapsed % 1000, 3, 10, QChar(u'0'));
         for (int lane = 0; lane < LaneCount; ++lane) {
             Runner &runner = runners_[size_t(lane)];
-            const int step = 2 * (1 + int(random_.bounded(3)));
+            const int step = nextStep_();
             if (runner.position.x() < FinishLeft) {
                 const QRect before = runner.rect();
                 runner.position.rx() += step;
@@ -250,8 +256,11 @@ private:
                 ++finished_;
             }
         }
-        if (finished_ == LaneCount)
+        if (finished_ == LaneCount) {
             tick_.stop();
+            if (reportsRace_)
+                bench::reportRaceEnd(ticks_);
+        }
         rearm();
     }
 
@@ -265,7 +274,9 @@ private:
     qint64 pausedTotal_ = 0;
     QTimer tick_;
     qint64 raceStart_ = 0;
-    QRandomGenerator random_{20240601};
+    std::function<int()> nextStep_;
+    bool reportsRace_;
+    int ticks_ = 0; // of the race under way
     int finished_ = 0;
 };
 
@@ -274,7 +285,10 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    FloorWindow window;
+    const auto race = bench::raceSeed(app.arguments());
+    FloorWindow window(bench::seededSteps(race.value_or(bench::PlayedSeed)), race.has_value());
     window.show();
+    if (race)
+        bench::startRaceWhenSettled([&window] { window.pressStart(); });
     return app.exec();
 }
