@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "support/gamefakes.h"
 #include "platform/componentindex.h"
 #include "platform/dropdownbox.h"
 #include "platform/gifanimator.h"
+#include "support/gamefakes.h"
 
 #include <QComboBox>
 #include <QFrame>
