@@ -111,7 +111,7 @@ void decodeAll(benchmark::State &state, const Input &input, const Decoder &decod
 
 Input runners()
 {
-    Input input{"runners"};
+    Input input{"runners", {}, 0};
     for (int lane = 1; lane <= 6; ++lane)
         input.files.push_back(readResource(QStringLiteral(":/runners/%1.gif").arg(lane)));
     return input;
@@ -119,7 +119,7 @@ Input runners()
 
 Input synthetic()
 {
-    return {"synthetic400x300x60", {bench::syntheticAnimation()}};
+    return {"synthetic400x300x60", {bench::syntheticAnimation()}, 0};
 }
 
 } // namespace

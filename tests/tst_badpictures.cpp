@@ -261,7 +261,8 @@ void TestBadPictures::theFileReaderReadsUpToItsLimitAndNoMore_data()
     QTest::newRow("exactly a limit past the first read")
         << QString() << qint64(64 * 1024 + 1) << qint64(64 * 1024 + 1) << true;
     // Reports a size of 0 and holds kilobytes: only reading tells.
-    QTest::newRow("larger than it reports") << "/proc/self/maps" << qint64(0) << qint64(100) << false;
+    QTest::newRow("larger than it reports")
+        << "/proc/self/maps" << qint64(0) << qint64(100) << false;
 }
 
 void TestBadPictures::theFileReaderReadsUpToItsLimitAndNoMore()

@@ -70,8 +70,9 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"listkey") {
         QTest::keyClick(target->view(), QKeySequence(argument)[0].key());
     } else if (verb == u"click-elsewhere") {
-        QWidget *other = target == game.form.ComboBox1 ? static_cast<QWidget *>(stakeBox(game.form, 1))
-                                                       : game.form.ComboBox1;
+        QWidget *other = target == game.form.ComboBox1
+                             ? static_cast<QWidget *>(stakeBox(game.form, 1))
+                             : game.form.ComboBox1;
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
         return openModalWindow(&game.form);

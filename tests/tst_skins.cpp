@@ -265,15 +265,15 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas_data()
     QTest::addColumn<QString>("error");
 
     const QString cannotOpen = QStringLiteral("Cannot open file \"%1\". ");
-    QTest::newRow("cars folder missing") << "skins/cars/1.gif" << Damage::FolderGone << QByteArray()
-                                         << cannotOpen;
-    QTest::newRow("lane 6 missing") << "skins/cars/6.gif" << Damage::FileGone << QByteArray()
-                                    << cannotOpen;
+    QTest::newRow("cars folder missing")
+        << "skins/cars/1.gif" << Damage::FolderGone << QByteArray() << cannotOpen;
+    QTest::newRow("lane 6 missing")
+        << "skins/cars/6.gif" << Damage::FileGone << QByteArray() << cannotOpen;
     QTest::newRow("lane 4 not a picture") << "skins/cars/4.gif" << Damage::Written
                                           << QByteArray("GIF12a garbage") << "Unknown GIF version";
-    QTest::newRow("lane 5 not a GIF version") << "skins/cars/5.gif" << Damage::Written
-                                              << QByteArray("GIF90a and then nothing")
-                                              << "Unknown GIF version";
+    QTest::newRow("lane 5 not a GIF version")
+        << "skins/cars/5.gif" << Damage::Written << QByteArray("GIF90a and then nothing")
+        << "Unknown GIF version";
     QTest::newRow("lane 4 empty") << "skins/cars/4.gif" << Damage::Written << QByteArray()
                                   << "Stream read error";
     QTest::newRow("lane 2 cut short in its first frame")
@@ -309,7 +309,8 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
     typeSkin(game.form, CarsSkin);
 
     QCOMPARE(game.dialogs.errors.size(), 1);
-    const QString path = QDir::toNativeSeparators(QDir(skins_->path()).absoluteFilePath(brokenFile));
+    const QString path = QDir::toNativeSeparators(
+        QDir(skins_->path()).absoluteFilePath(brokenFile));
     const QString expected = error.contains(u"%1") ? error.arg(path) : error;
     QVERIFY2(game.dialogs.errors.first().startsWith(expected),
              qPrintable(game.dialogs.errors.first()));

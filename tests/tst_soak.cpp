@@ -65,8 +65,8 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
         form.start->setEnabled(true); // a race without stakes may start too
         const qint64 creditsBefore = form.Label1->text().toLongLong();
         game->steps = LaneSteps{{2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
-                                        2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
-                                        2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
+                                 2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
+                                 2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
         QTest::mouseClick(form.start, Qt::LeftButton);
         QVERIFY(form.Timer1->isActive());
         runTicks(*game, 400);

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "support/gamefakes.h"
 #include "platform/desktop/componentindex.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/animation/gifanimator.h"
+#include "support/gamefakes.h"
 
 #include <QComboBox>
 #include <QFrame>
