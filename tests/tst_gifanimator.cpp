@@ -2,13 +2,13 @@
 #include "fakes/faketime.h"
 #include "gifbuilder.h"
 #include "platform/animation/frameclock.h"
-#include "platform/files/gameerror.h"
 #include "platform/animation/gifanimator.h"
 #include "platform/animation/windowpause.h"
+#include "platform/files/gameerror.h"
+#include "support/paintrecorder.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +17,7 @@
 using namespace tarvenna;
 using gifbuilder::GifBuilder;
 using gifbuilder::solidImage;
+using support::PaintRecorder;
 using Checkpoints = QList<QPair<qint64, int>>; // at this time, this frame is on show
 
 namespace {
@@ -57,21 +58,6 @@ GifPicture halfTransparentRunner()
                                   .bytes());
 }
 
-// Collects the areas a widget is asked to repaint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 } // namespace
 
 class GifAnimatorTest : public QObject {
@@ -102,6 +88,7 @@ private slots:
 
     // Drawing
     void transparentPixelsShowTheLaneAndItsLabels();
+    void aFrameChangeRepaintsOnlyTheRunner_data();
     void aFrameChangeRepaintsOnlyTheRunner();
 
 private:
@@ -408,13 +395,24 @@ void GifAnimatorTest::transparentPixelsShowTheLaneAndItsLabels()
     QCOMPARE(shot.pixelColor(15, 5), QColor(Qt::green));
 }
 
-// A frame change must cost the runner's own small area, not a repaint of the whole window.
+void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner_data()
+{
+    QTest::addColumn<bool>("laneFilled"); // with one solid colour
+    QTest::newRow("on a lane Qt paints beneath the runner") << false;
+    QTest::newRow("on a lane of one colour, which the runner paints itself") << true;
+}
+
+// A frame change must cost the runner's own small area, not a repaint of the whole window; on a
+// lane of one colour not even the lane beneath it.
 void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
 {
+    QFETCH(bool, laneFilled);
     QWidget window;
     window.resize(300, 200);
     auto *lane = new QWidget(&window);
     lane->setGeometry(0, 50, 300, 60);
+    lane->setAutoFillBackground(laneFilled);
+    lane->setPalette(QPalette(Qt::green));
     auto *runner = new GifAnimator(*clock_, lane);
     runner->setPicture(halfTransparentRunner());
     runner->setGeometry(40, 5, 20, 10);
@@ -430,6 +428,11 @@ void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
     QTRY_VERIFY(!runnerPaints.painted.isEmpty());
 
     QCOMPARE(runnerPaints.painted, QRegion(runner->rect()));
+    if (laneFilled) {
+        QCOMPARE(lanePaints.painted, QRegion());
+        QCOMPARE(windowPaints.painted, QRegion());
+        return;
+    }
     QCOMPARE(lanePaints.painted, QRegion(runner->geometry()));
     QCOMPARE(windowPaints.painted, QRegion(runner->geometry().translated(lane->pos())));
 }
