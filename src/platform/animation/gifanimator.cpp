@@ -1,10 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/animation/gifanimator.h"
 
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvenna {
+
+namespace {
+
+// An empty label in the lane's colour, as a place label before its runner finishes, looks just
+// like the lane: the runner crosses it as it crosses the lane.
+bool looksLikeTheLane(const QWidget *control, const QBrush &lane)
+{
+    const auto *label = qobject_cast<const QLabel *>(control);
+    return label && label->text().isEmpty() && label->pixmap().isNull() && !label->movie() &&
+           label->frameShape() == QFrame::NoFrame &&
+           (!label->autoFillBackground() || label->palette().brush(label->backgroundRole()) == lane);
+}
+
+} // namespace
 
 GifAnimator::GifAnimator(FrameClock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
 {
@@ -129,7 +144,8 @@ std::vector<QWidget *> GifAnimator::controlsBeneath(const QRect &place) const
             break; // later children lie above
         auto *control = qobject_cast<QWidget *>(child);
         if (control && !control->isWindow() && !control->isHidden() &&
-            control->geometry().intersects(place))
+            control->geometry().intersects(place) &&
+            !looksLikeTheLane(control, palette().brush(backgroundRole())))
             beneath.push_back(control);
     }
     return beneath;

@@ -59,7 +59,7 @@ private:
     // Opaque exactly while the lane beneath is one solid colour.
     void followLane();
     // The lane's controls made before the runner and shown at a place of the runner's, bottom
-    // first; none on a lane Qt paints beneath it.
+    // first, but for those that look just like the lane; none on a lane Qt paints beneath it.
     std::vector<QWidget *> controlsBeneath(const QRect &place) const;
     void paintControlsBeneath(QPainter &painter, const QRect &bounds);
 
