@@ -16,7 +16,8 @@ bool looksLikeTheLane(const QWidget *control, const QBrush &lane)
     const auto *label = qobject_cast<const QLabel *>(control);
     return label && label->text().isEmpty() && label->pixmap().isNull() && !label->movie() &&
            label->frameShape() == QFrame::NoFrame &&
-           (!label->autoFillBackground() || label->palette().brush(label->backgroundRole()) == lane);
+           (!label->autoFillBackground() ||
+            label->palette().brush(label->backgroundRole()) == lane);
 }
 
 } // namespace
