@@ -2,6 +2,7 @@
 #include "game/rules.h"
 #include "game/texts.h"
 #include "support/gamesupport.h"
+#include "support/paintrecorder.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
 
@@ -9,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +29,12 @@ void typeStake(QComboBox *box, const QString &stake)
 void pressStart(FakeGame &game)
 {
     QTest::mouseClick(game.form.start, Qt::LeftButton);
+}
+
+// Draws and flushes what the window has been asked to repaint.
+void paintPending()
+{
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
@@ -56,6 +64,8 @@ private slots:
     void startRunsTheRaceAndResetsTheField();
     void raceMovesRunnersByTheirStepsAndShowsTimes();
     void timeLabelsShowEveryTimeWholeAndKeepTheirSize();
+    void aTickRepaintsOnlyTheSliversOfLaneTheRunnersUncover();
+    void theWindowShowsWhatAWholeRepaintDraws();
     void aRunnerFinishesOnlyBeyondTheFinishValue();
     void payoutFollowsThePlaces_data();
     void payoutFollowsThePlaces();
@@ -401,6 +411,73 @@ void FormTest::raceMovesRunnersByTheirStepsAndShowsTimes()
         QCOMPARE(control<QLabel>(game.form, "l" + QString::number(lane))->text(), QStringLiteral("03:107"));
         QVERIFY(runner(game.form, lane)->animate());
         QCOMPARE(place(game.form, lane), QString());
+    }
+}
+
+// A runner paints its lane's colour beneath itself: a tick repaints of each lane only the strip
+// its runner uncovered, never the part beneath the runner.
+void FormTest::aTickRepaintsOnlyTheSliversOfLaneTheRunnersUncover()
+{
+    const std::vector<int> steps = {2, 4, 6, 6, 4, 2};
+    FakeGame game(steps);
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    typeStake(stakeBox(game.form, 1), "50");
+    pressStart(game);
+    std::vector<std::unique_ptr<PaintRecorder>> lanes;
+    for (int lane = 1; lane <= 6; ++lane)
+        lanes.push_back(std::make_unique<PaintRecorder>(strip(game.form, lane)));
+
+    for (int tick = 1; tick <= 30; ++tick) {
+        paintPending();
+        std::vector<QRect> before;
+        for (int lane = 1; lane <= 6; ++lane) {
+            lanes[lane - 1]->painted = {};
+            before.push_back(runner(game.form, lane)->geometry());
+        }
+        runTicks(game, 1);
+        paintPending();
+        for (int lane = 1; lane <= 6; ++lane) {
+            QFrame *lanesStrip = strip(game.form, lane);
+            const QRect uncovered(before[lane - 1].topLeft(),
+                                  QSize(steps[lane - 1], before[lane - 1].height()));
+            // The start line lies above the lanes and hides what it covers of them.
+            const QRect startLine = game.form.Panel2->geometry().translated(-lanesStrip->pos());
+            QCOMPARE(lanes[lane - 1]->painted,
+                     QRegion(uncovered & lanesStrip->rect()) - QRegion(startLine));
+        }
+    }
+}
+
+// Moves blit what was drawn before; wherever a runner goes, over its lane's labels or not, what
+// the window holds must be what drawing it whole would give.
+void FormTest::theWindowShowsWhatAWholeRepaintDraws()
+{
+    FakeGame game({2, 4, 6, 6, 4, 2});
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    const auto shown = [&game] {
+        paintPending();
+        return game.form.screen()
+            ->grabWindow(game.form.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto whole = [&game] {
+        return game.form.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    typeStake(stakeBox(game.form, 1), "50");
+    pressStart(game);
+    while (game.form.Timer1->isActive()) {
+        runTicks(game, 1);
+        QCOMPARE(shown(), whole());
+    }
+    // The places now show; each runner crosses its place label, a few pixels at a time, and its
+    // time.
+    for (int left : {200, 204, 210, 236, 250, 690, 694, 700}) {
+        for (int lane = 1; lane <= 6; ++lane)
+            runner(game.form, lane)->setLeft(left + lane);
+        QCOMPARE(shown(), whole());
     }
 }
 

@@ -4,10 +4,10 @@
 #include "platform/animation/windowpause.h"
 #include "support/faketime.h"
 #include "support/gifbuilder.h"
+#include "support/paintrecorder.h"
 
 #include <QFile>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,21 +55,6 @@ GifPicture halfTransparentRunner()
                                   .bytes());
 }
 
-// Collects the areas a widget is asked to repaint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget *watched) { watched->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-
 } // namespace
 
 class GifAnimatorTest : public QObject {
@@ -99,6 +84,7 @@ private slots:
 
     // Drawing
     void transparentPixelsShowTheLaneAndItsLabels();
+    void aFrameChangeRepaintsOnlyTheRunner_data();
     void aFrameChangeRepaintsOnlyTheRunner();
 
 private:
@@ -369,13 +355,24 @@ void GifAnimatorTest::transparentPixelsShowTheLaneAndItsLabels()
     QCOMPARE(shot.pixelColor(15, 5), QColor(Qt::green));
 }
 
-// A frame change must cost the runner's own small area, not a repaint of the whole window.
+void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner_data()
+{
+    QTest::addColumn<bool>("laneFilled"); // with one solid colour
+    QTest::newRow("on a lane Qt paints beneath the runner") << false;
+    QTest::newRow("on a lane of one colour, which the runner paints itself") << true;
+}
+
+// A frame change must cost the runner's own small area, not a repaint of the whole window; on a
+// lane of one colour not even the lane beneath it.
 void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
 {
+    QFETCH(bool, laneFilled);
     QWidget window;
     window.resize(300, 200);
     auto *lane = new QWidget(&window);
     lane->setGeometry(0, 50, 300, 60);
+    lane->setAutoFillBackground(laneFilled);
+    lane->setPalette(QPalette(Qt::green));
     auto *runner = new GifAnimator(*clock_, lane);
     runner->setPicture(halfTransparentRunner());
     runner->setGeometry(40, 5, 20, 10);
@@ -391,6 +388,11 @@ void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
     QTRY_VERIFY(!runnerPaints.painted.isEmpty());
 
     QCOMPARE(runnerPaints.painted, QRegion(runner->rect()));
+    if (laneFilled) {
+        QCOMPARE(lanePaints.painted, QRegion());
+        QCOMPARE(windowPaints.painted, QRegion());
+        return;
+    }
     QCOMPARE(lanePaints.painted, QRegion(runner->geometry()));
     QCOMPARE(windowPaints.painted, QRegion(runner->geometry().translated(lane->pos())));
 }

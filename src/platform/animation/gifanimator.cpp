@@ -1,13 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/animation/gifanimator.h"
 
+#include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tarvenna {
 
-// No background and no opaque painting: Qt draws the lane and its labels first, so what the
-// frame leaves transparent shows them.
-GifAnimator::GifAnimator(FrameClock &clock, QWidget *parent) : QWidget(parent), clock_(clock) {}
+namespace {
+
+// An empty label in the lane's colour, as a place label before its runner finishes, looks just
+// like the lane: the runner crosses it as it crosses the lane.
+bool looksLikeTheLane(const QWidget *control, const QBrush &lane)
+{
+    const auto *label = qobject_cast<const QLabel *>(control);
+    return label && label->text().isEmpty() && label->pixmap().isNull() && !label->movie() &&
+           label->frameShape() == QFrame::NoFrame &&
+           (!label->autoFillBackground() ||
+            label->palette().brush(label->backgroundRole()) == lane);
+}
+
+} // namespace
+
+GifAnimator::GifAnimator(FrameClock &clock, QWidget *parent) : QWidget(parent), clock_(clock)
+{
+    followLane();
+}
 
 GifAnimator::~GifAnimator()
 {
@@ -91,13 +109,86 @@ void GifAnimator::makePixmaps()
     }
 }
 
-void GifAnimator::paintEvent(QPaintEvent *)
+// Qt fills an auto-filled widget with its palette's brush, which the runner inherits from its
+// lane, and paints nothing beneath an opaque one. On any other lane the runner is transparent and
+// Qt paints the lane and its controls beneath it first.
+void GifAnimator::followLane()
 {
+    const QWidget *lane = parentWidget();
+    const QBrush &fill = palette().brush(backgroundRole());
+    setAutoFillBackground(lane && lane->autoFillBackground() &&
+                          fill == lane->palette().brush(lane->backgroundRole()) &&
+                          fill.style() == Qt::SolidPattern && fill.isOpaque());
+}
+
+bool GifAnimator::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange)
+        followLane();
+    return QWidget::event(event);
+}
+
+void GifAnimator::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        followLane();
+    QWidget::changeEvent(event);
+}
+
+std::vector<QWidget *> GifAnimator::controlsBeneath(const QRect &place) const
+{
+    std::vector<QWidget *> beneath;
+    if (!autoFillBackground())
+        return beneath; // Qt paints them
+    for (QObject *child : parentWidget()->children()) {
+        if (child == this)
+            break; // later children lie above
+        auto *control = qobject_cast<QWidget *>(child);
+        if (control && !control->isWindow() && !control->isHidden() &&
+            control->geometry().intersects(place) &&
+            !looksLikeTheLane(control, palette().brush(backgroundRole())))
+            beneath.push_back(control);
+    }
+    return beneath;
+}
+
+// What lies beneath is put together in one opaque picture, the lane's colour and then each
+// control in its stacking order, as Qt puts the window together: a control drawn straight onto
+// the runner's painter would be clipped to its place in the window, and text drawn onto a
+// transparent picture blends otherwise than onto the lane.
+void GifAnimator::paintControlsBeneath(QPainter &painter, const QRect &bounds)
+{
+    const std::vector<QWidget *> beneath = controlsBeneath(geometry());
+    if (beneath.empty())
+        return;
+    const qreal ratio = devicePixelRatioF();
+    QPixmap picture(bounds.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(palette().color(backgroundRole()));
+    for (QWidget *control : beneath)
+        control->render(&picture, control->pos() - pos() - bounds.topLeft(), QRegion(),
+                        QWidget::DrawChildren);
+    painter.drawPixmap(bounds.topLeft(), picture);
+}
+
+// Qt moves an opaque widget by blitting what it last painted; over a control, at the old place
+// or the new, that picture is wrong at the new place, so the runner is painted afresh.
+void GifAnimator::moveEvent(QMoveEvent *event)
+{
+    if (!controlsBeneath(geometry()).empty() ||
+        !controlsBeneath(QRect(event->oldPos(), size())).empty())
+        update();
+    QWidget::moveEvent(event);
+}
+
+void GifAnimator::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    paintControlsBeneath(painter, event->region().boundingRect());
     if (pixmaps_.empty())
         return;
     if (pixmaps_.front().devicePixelRatio() != devicePixelRatioF())
         makePixmaps();
-    QPainter painter(this);
     painter.drawPixmap(0, 0, pixmaps_[frame_]);
 }
 

@@ -12,6 +12,11 @@ namespace tarvenna {
 
 // The animated runner: a GIF picture at a Left/Top position inside its lane, drawn over what lies
 // beneath so that transparent pixels show the lane and its labels.
+//
+// On a lane that fills itself with one colour, the runner paints that colour and the controls
+// beneath it itself, then its frame: it is opaque, so a frame change repaints the runner alone
+// and a move blits it and repaints only the sliver of the lane it uncovers, never the lane
+// beneath it.
 class GifAnimator : public QWidget, private FrameClient {
     Q_OBJECT
 public:
@@ -40,6 +45,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     int showNextFrame() override; // the clock calls it when the frame on show is due
@@ -48,6 +56,12 @@ private:
     // Frames in the screen's native format at the widget's pixel ratio, made once per picture
     // and again only if the widget moves to a screen of another ratio.
     void makePixmaps();
+    // Opaque exactly while the lane beneath is one solid colour.
+    void followLane();
+    // The lane's controls made before the runner and shown at a place of the runner's, bottom
+    // first, but for those that look just like the lane; none on a lane Qt paints beneath it.
+    std::vector<QWidget *> controlsBeneath(const QRect &place) const;
+    void paintControlsBeneath(QPainter &painter, const QRect &bounds);
 
     FrameClock &clock_;
     GifPicture picture_;
