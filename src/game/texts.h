@@ -10,7 +10,7 @@ inline const QString WindowTitle = QStringLiteral("Тарвенна");
 // The button's caption is the game's state: START before a race, "Ставки" after it.
 inline const QString StartCaption = QStringLiteral("START");
 inline const QString BetsCaption = QStringLiteral("Ставки");
-// What START does, told to a screen reader along with its caption; the first is also its tooltip.
+// What START does, in its tooltip and to a screen reader, along with its caption.
 inline const QString StartHint = QStringLiteral("Начать забег (F5)");
 inline const QString BetsHint = QStringLiteral("Сделать ставки на следующий забег (F5)");
 inline const QString StandardSkin = QStringLiteral("Стандартные");

@@ -121,7 +121,6 @@ void TForm1::createHeader()
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
     start->setText(StartCaption);
-    start->setToolTip(StartHint);
     start->setGeometry(0, 8, 105, 22);
     start->setEnabled(false);
     // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
@@ -395,11 +394,14 @@ void TForm1::describeForScreenReaders()
     setStartCaption(start->text());
 }
 
-// The caption is the button's state, so what the button does is told along with it.
+// The caption is the button's state, so what the button does is told along with it, to the eye
+// and to the ear alike.
 void TForm1::setStartCaption(const QString &caption)
 {
     start->setText(caption);
-    start->setAccessibleDescription(caption == BetsCaption ? BetsHint : StartHint);
+    const QString hint = caption == BetsCaption ? BetsHint : StartHint;
+    start->setToolTip(hint);
+    start->setAccessibleDescription(hint);
 }
 
 // The labels of a lane take the system's text colour, unless it cannot be read on the lane.
