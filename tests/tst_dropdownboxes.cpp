@@ -348,14 +348,14 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     QVERIFY(form.Timer1->isActive());
     game.cues.played.clear();
 
-    // At START the boxes close at once: any list shuts, and the focus goes to the skin selector.
+    // At START the boxes close at once: any list shuts, and the focus rests on the window.
     QVERIFY(!laneSix->view()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    QCOMPARE(QApplication::focusWidget(), &form);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("2000"));
     if (route == u"focus") {
         laneSix->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+        QCOMPARE(QApplication::focusWidget(), &form);
     } else if (route == u"keys") {
         typeText(laneSix, QStringLiteral("2000"));
     } else if (route == u"paste") {
@@ -365,6 +365,8 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QTest::keyClick(laneSix, key.key(), key.keyboardModifiers());
         QVERIFY(!laneSix->view()->isVisible());
     } else if (route == u"Tab") {
+        QTest::keyClick(&form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
         QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
     } else if (route == u"click") {
@@ -420,7 +422,7 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
     }
     QVERIFY(form.Timer1->isActive());
     QVERIFY(!laneSix->view()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    QCOMPARE(QApplication::focusWidget(), &form);
     const QStringList atStart = stakes(form);
     tryToStake(game);
     QCOMPARE(stakes(form), atStart);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/layout.h"
 #include "game/rules.h"
 #include "game/texts.h"
+#include "platform/desktop/dropdownbox.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
@@ -9,9 +11,11 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -36,6 +40,9 @@ class FormTest : public QObject {
 private slots:
     void initTestCase();
     void windowIsFixedAndTitled();
+    void aSizeForcedOnTheWindowIsPutBack();
+    void theWindowIsCentredWithItsCornerOnTheScreen_data();
+    void theWindowIsCentredWithItsCornerOnTheScreen();
     void controlsStandWhereDescribed_data();
     void controlsStandWhereDescribed();
     void lanesStackTopDownWithTheirColours_data();
@@ -44,6 +51,7 @@ private slots:
     void linesLieAboveTheLanes();
     void fieldStartsIdle();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
+    void duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes();
     void captionsFitTheirSlots();
     void aRaceCanBePlayedWithTheKeyboardAlone();
     void lookupByNameFoldsOnlyLatinLetters_data();
@@ -94,6 +102,45 @@ void FormTest::windowIsFixedAndTitled()
     QVERIFY(game.form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(game.form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(game.form.objectName(), QStringLiteral("Form1"));
+}
+
+// Under twm, `xdotool windowsize` made the window 900 × 600: a blank band, and the lines showing
+// past the last lane.
+void FormTest::aSizeForcedOnTheWindowIsPutBack()
+{
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    game.form.windowHandle()->resize(900, 600);
+    QTRY_COMPARE(game.form.windowHandle()->size(), QSize(771, 434));
+    QCOMPARE(game.form.size(), QSize(771, 434));
+}
+
+void FormTest::theWindowIsCentredWithItsCornerOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("a large screen") << QRect(0, 0, 1920, 1080) << QPoint(574, 323);
+    QTest::newRow("a panel on top") << QRect(0, 32, 1920, 1048) << QPoint(574, 339);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QPoint(2174, 295);
+    QTest::newRow("just the window's size") << QRect(0, 0, 771, 434) << QPoint(0, 0);
+    QTest::newRow("640 × 480") << QRect(0, 0, 640, 480) << QPoint(0, 23);
+    QTest::newRow("320 × 240") << QRect(0, 0, 320, 240) << QPoint(0, 0);
+    QTest::newRow("320 × 240 with a panel on the left") << QRect(48, 0, 272, 240) << QPoint(48, 0);
+    QTest::newRow("a scaled screen to the left of the first")
+        << QRect(-640, 100, 640, 360) << QPoint(-640, 100);
+}
+
+void FormTest::theWindowIsCentredWithItsCornerOnTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, corner);
+    QCOMPARE(layout::placement(QSize(771, 434), available), corner);
+
+    // The window places itself so on the screen it opens on.
+    FakeGame game;
+    QCOMPARE(game.form.pos(),
+             layout::placement(game.form.size(), game.form.screen()->availableGeometry()));
 }
 
 void FormTest::controlsStandWhereDescribed_data()
@@ -254,6 +301,41 @@ void FormTest::focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly()
     game.form.ComboBox1->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
+}
+
+// Digits typed while waiting for the runners once replaced the skin's name ("259" stayed there).
+void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
+{
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    typeStake(stakeBox(game.form, 3), "50");
+    pressStart(game);
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+    typeText(&game.form, "259");
+    QTest::keyClick(&game.form, Qt::Key_Delete);
+    QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Стандартные"));
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+
+    // Tab still reaches the selector, and only it.
+    QTest::keyClick(&game.form, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1);
+    runRace(game);
+    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1); // the race's end leaves it
+
+    // "Ставки" shows the boxes and gives the first of them the focus, ready to be typed over.
+    pressStart(game);
+    QCOMPARE(game.form.start->text(), QStringLiteral("START"));
+    QCOMPARE(QApplication::focusWidget(), stakeBox(game.form, 1));
+    QCOMPARE(stakeBox(game.form, 1)->lineEdit()->selectedText(), NoStake);
+
+    // A race started from the selector leaves it too.
+    typeStake(stakeBox(game.form, 1), "100");
+    game.form.ComboBox1->setFocus(Qt::TabFocusReason);
+    pressStart(game);
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
 }
 
 void FormTest::captionsFitTheirSlots()
@@ -712,12 +794,13 @@ void FormTest::stepsComeFromTheStepSourceAlone()
 
 void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
 {
-    // Stakes are checked at START, so only a box changed behind the game's back can fail here;
-    // the tick still reports it and carries on with the next tick.
+    // Stakes are checked at START and a hidden box takes no change but the game's, so only the
+    // game itself could put a bad stake there; the tick still reports it and carries on with the
+    // next tick.
     FakeGame game({6, 2, 2, 2, 2, 2});
     game.form.start->setEnabled(true);
     pressStart(game);
-    stakeBox(game.form, 1)->setEditText("abc");
+    control<DropDownBox>(game.form, "cbox1")->setGameText("abc");
     int laneTwoAtError = -1;
     bool timerOnAtError = false;
     game.dialogs.onError = [&] {

@@ -104,7 +104,7 @@ DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     box->setCurrentIndex(-1);
-    box->setEditText(text);
+    box->setGameText(text);
     box->setGeometry(geometry);
     return box;
 }

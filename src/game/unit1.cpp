@@ -89,7 +89,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
 
-    move(screen()->availableGeometry().center() - rect().center());
+    move(layout::placement(size(), screen()->availableGeometry()));
     ComboBox1->setFocus();
     ComboBox1->lineEdit()->selectAll(); // the first tab stop, reached as by the keyboard
 }
@@ -227,6 +227,9 @@ void TForm1::startClick()
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
     for (int lane = 1; lane <= LaneCount; ++lane)
         setCaption(laneControl<QLabel>("sc", lane), {});
+    // The focus rests on the window, where a stray key does nothing; Tab still reaches the
+    // selector. Taken before the boxes hide, so it never passes through the selector's text.
+    setFocus();
     setStakeBoxesVisible(false);
     Label5->hide();
     Label6->hide();
@@ -254,6 +257,8 @@ void TForm1::startClick()
         setStartCaption(StartCaption);
         if (outOfCredits)
             refuseForLackOfCredits(false);
+        else
+            laneControl<QComboBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
     }
 }
 
@@ -268,7 +273,7 @@ void TForm1::refuseForLackOfCredits(bool tellPlayer)
 void TForm1::Timer1Timer()
 {
     QLabel *latestPlace = nullptr;
-    QComboBox *latestStake = nullptr;
+    DropDownBox *latestStake = nullptr;
     for (int lane = 1; lane <= LaneCount; ++lane) {
         const int step = nextStep_();
         auto *runner = laneControl<GifAnimator>("i", lane);
@@ -283,7 +288,7 @@ void TForm1::Timer1Timer()
             if (finishCount == 1)
                 cues_.play(FirstFinisherCue);
             latestPlace = laneControl<QLabel>("sc", lane);
-            latestStake = laneControl<QComboBox>("cbox", lane);
+            latestStake = laneControl<DropDownBox>("cbox", lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
         // Settled after every lane, not once per tick, as the game always has: a failing box
@@ -296,13 +301,13 @@ void TForm1::Timer1Timer()
 }
 
 // The payout is read from the place label's text: the label is the one record of the place.
-void TForm1::settle(QLabel *place, QComboBox *stakeBox)
+void TForm1::settle(QLabel *place, DropDownBox *stakeBox)
 {
     const int factor = rules::payoutFactor(place ? place->text() : QString());
     if (factor == 0 || stakeBox->currentText() == rules::NoStake)
         return;
     raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
-    stakeBox->setEditText(rules::NoStake);
+    stakeBox->setGameText(rules::NoStake);
 }
 
 void TForm1::closeRace()
@@ -310,7 +315,7 @@ void TForm1::closeRace()
     Timer1->stop();
     setStartCaption(BetsCaption);
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<QComboBox>("cbox", lane)->setEditText(rules::NoStake);
+        laneControl<DropDownBox>("cbox", lane)->setGameText(rules::NoStake);
     start->setEnabled(true);
     setCaption(Label4, QString::number(raceWinnings));
 
@@ -351,7 +356,7 @@ void TForm1::ComboBox1Change()
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
-        ComboBox1->setEditText(skinOnField_);
+        ComboBox1->setGameText(skinOnField_);
         throw;
     }
 
