@@ -99,10 +99,11 @@ DropDownBox::DropDownBox(QWidget *parent)
     // A text the game sets, or a pick; the player's edits are followed once their event is
     // handled in full.
     connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (putBackWhileClosed())
+            return; // followed as the text put back comes in
         if (!edit_->handlingEvent())
             followOutsideChange();
     });
-    connect(edit_, &QLineEdit::textChanged, this, &DropDownBox::putBackWhileClosed);
 }
 
 void DropDownBox::setClickSelectsText(const QString &text)
@@ -210,13 +211,17 @@ bool DropDownBox::stepThroughHistory(bool forth)
     from.pop_back();
     edit_->setText(lastShown_.text);
     edit_->setCursorPosition(lastShown_.cursor);
+    if (lastShown_.text == edit_->clickSelects)
+        edit_->selectAll(); // back to a text that is there to be typed over
     return true;
 }
 
-void DropDownBox::putBackWhileClosed()
+bool DropDownBox::putBackWhileClosed()
 {
-    if (closed_ && edit_->text() != heldText_)
-        edit_->setText(heldText_);
+    if (!closed_ || edit_->text() == heldText_)
+        return false;
+    edit_->setText(heldText_);
+    return true;
 }
 
 DropDownBox::Shown DropDownBox::shown() const

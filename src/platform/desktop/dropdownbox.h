@@ -57,7 +57,7 @@ private:
     void followOutsideChange();
     void record(const Shown &before);
     bool stepThroughHistory(bool forth);
-    void putBackWhileClosed();
+    bool putBackWhileClosed();
     Shown shown() const;
     void tellOfChange();
 
