@@ -338,12 +338,46 @@ void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
     QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
 }
 
+// Whatever family the system gives for the window's font, every caption, number and stake stays
+// whole and apart. The test also runs with the Liberation fonts rejected (see CMakeLists.txt),
+// where DejaVu Sans, wider, stands in: then "Ваши кредиты:" once ran into the credits, 1000
+// reading ")00".
 void FormTest::captionsFitTheirSlots()
 {
-    FakeGame game;
-    QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
-    QVERIFY(game.form.Label3->geometry().right() < game.form.Label4->x());
-    QVERIFY(game.form.Label7->geometry().bottom() < game.form.ComboBox1->y());
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    TForm1 &form = game.form;
+    const QString standIn = qEnvironmentVariable("TARVENNA_STAND_IN_FONT");
+    if (!standIn.isEmpty())
+        QCOMPARE(QFontInfo(form.font()).family(), standIn);
+    form.show();
+    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
+    QVERIFY(form.Label3->geometry().right() < form.Label4->x());
+    QVERIFY(form.Label7->geometry().bottom() < form.ComboBox1->y());
+    QVERIFY(form.Label2->geometry().bottom() < form.Label3->y());
+    QVERIFY(form.Label1->geometry().bottom() < form.Label4->y());
+    QVERIFY(form.Label4->geometry().right() < form.Label7->x());
+
+    // The boxes show their texts whole, with nothing scrolled out of sight.
+    const QList<QComboBox *> boxes = {form.ComboBox1, stakeBox(form, 1)};
+    for (QComboBox *box : boxes) {
+        QLineEdit *edit = box->lineEdit();
+        edit->end(false);
+        QCOMPARE(edit->cursorPositionAt({edit->contentsRect().left() + 1, edit->height() / 2}), 0);
+    }
+
+    // A race's places and times, and the column headers, stay inside the window.
+    typeStake(stakeBox(form, 2), "200");
+    pressStart(game);
+    runRace(game);
+    QVERIFY(form.Label6->isVisible());
+    QVERIFY(form.Label6->geometry().right() < form.width());
+    for (int lane = 1; lane <= 6; ++lane) {
+        QVERIFY(timeLabel(form, lane)->geometry().right() < form.width());
+        QVERIFY(timeLabel(form, lane)->geometry().bottom() < strip(form, lane)->height());
+        QVERIFY(placeLabel(form, lane)->geometry().right() < 320); // the stake box's edge
+    }
+    QCOMPARE(form.Label1->text(), QStringLiteral("1200"));
+    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
 }
 
 void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()

@@ -51,6 +51,25 @@ std::function<int()> randomSteps()
     };
 }
 
+// The texts whose room the layout fixes, in pixels: each caption ends before the number beside
+// it (the credits at 224, the winnings at 216), the header's rows 16 apart stay apart, the time
+// column fits between its place and the window's edge, and the boxes' texts fit their fields.
+QList<controls::TextSlot> textSlots()
+{
+    using layout::WindowWidth;
+    constexpr int Row = 16, LaneRow = 24, Field = 21;
+    return {{texts::CreditsCaption, 224 - 144, Row},
+            {texts::WinningsCaption, 216 - 144, Row},
+            {texts::SkinCaption, WindowWidth - 440, Row},
+            {texts::TimeHeader, WindowWidth - 712, Row},
+            {QStringLiteral("00:000"), WindowWidth - 720, LaneRow}, // the widest race time
+            {StartCaption, 105 - 8, 22},
+            {BetsCaption, 105 - 8, 22},
+            {rules::NoStake, 145 - 32, Field},
+            {texts::StandardSkin, 177 - 28, Field},
+            {texts::CarsSkin, 177 - 28, Field}};
+}
+
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
                                       &TForm1::cbox3Change, &TForm1::cbox4Change,
                                       &TForm1::cbox5Change, &TForm1::cbox6Change};
@@ -75,7 +94,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(layout::WindowWidth, layout::WindowHeight);
     forbidResizing(this);
-    setFont(windowFont());
+    setFont(windowFont(textSlots()));
     setAutoFillBackground(true);
     setColour(this, palette().color(QPalette::Button));
 
@@ -129,12 +148,12 @@ void TForm1::createHeader()
     connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
     Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
-    Label2 = createLabel(this, "Label2", {144, 8}, QStringLiteral("Ваши кредиты:"));
-    Label3 = createLabel(this, "Label3", {144, 24}, QStringLiteral("Выигрышь: "));
+    Label2 = createLabel(this, "Label2", {144, 8}, texts::CreditsCaption);
+    Label3 = createLabel(this, "Label3", {144, 24}, texts::WinningsCaption);
     Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
-    Label5 = createLabel(this, "Label5", {224, 64}, QStringLiteral("Позиция"));
-    Label6 = createLabel(this, "Label6", {712, 64}, QStringLiteral("Время"));
-    Label7 = createLabel(this, "Label7", {440, 8}, QStringLiteral("Выберите скин:"));
+    Label5 = createLabel(this, "Label5", {224, 64}, texts::PlaceHeader);
+    Label6 = createLabel(this, "Label6", {712, 64}, texts::TimeHeader);
+    Label7 = createLabel(this, "Label7", {440, 8}, texts::SkinCaption);
     Label5->hide();
     Label6->hide();
 

@@ -64,10 +64,10 @@ private:
     PlayerEdit *edit_;
     std::vector<Shown> undo_;
     std::vector<Shown> redo_;
-    Shown lastShown_;      // after the last change, the player's or the game's
-    Shown beforeOutside_;  // before the last change made outside the edit field, as a pick is
-    bool closed_ = false;  // hidden by the game
-    QString heldText_;     // what a closed box shows
+    Shown lastShown_;     // after the last change, the player's or the game's
+    Shown beforeOutside_; // before the last change made outside the edit field, as a pick is
+    bool closed_ = false; // hidden by the game
+    QString heldText_;    // what a closed box shows
 };
 
 } // namespace tarvenna
