@@ -485,7 +485,7 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
     } else if (route.startsWith(u"accessible")) {
-        QVERIFY(writeAsAScreenReader(laneBox(form, 3), route.section(u' ', 1)));
+        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1)));
     } else if (route == u"click") {
         const QPoint where = laneSix->mapTo(&form, laneSix->rect().center());
         QWidget *under = form.childAt(where);
