@@ -238,6 +238,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
         << skins << QStringList{"type:м"} << QStringList{cars};
     QTest::newRow("the whole name, letter by letter")
         << skins << QStringList{"type:машинки"} << QStringList(7, cars);
+    QTest::newRow("the whole name as written, letter by letter")
+        << skins << QStringList{"type:" + cars} << QStringList(7, cars);
     QTest::newRow("a deletion") << "cbox2" << QStringList{"type:1", "key:Backspace"}
                                 << QStringList{"100", "1"};
     QTest::newRow("a paste") << "cbox2" << QStringList{"clipboard:200", "key:Ctrl+V"}

@@ -423,13 +423,16 @@ def stake_cues(game):
         ('"1", completed to "100"', lambda: game.program.type("1"), ["bdz"], "cbox2"),
         ("Backspace", lambda: press("BackSpace"), ["bdz"], "cbox2"),
         ("Shift+Tab back to lane 1", lambda: press("shift+Tab"), [], "cbox1"),
-        ("F5, from lane 1's box", lambda: press("F5"), ["beg"] * 4, "ComboBox1"),
+        # During the race the focus rests on the window itself, in none of its boxes.
+        ("F5, from lane 1's box", lambda: press("F5"), ["beg"] * 4, None),
     ]
+    boxes = ["ComboBox1"] + [f"cbox{lane}" for lane in LANES]
     for what, action, cues, focus in steps:
         heard = ear.heard(action, listen=2.0 if cues and cues[0] == "beg" else 1.0)
         check(heard == cues, f"{what}: heard {heard or 'nothing'}, not {cues or 'nothing'}")
-        wait_until(f"the focus in {focus} after {what}", lambda: game.has_focus(focus),
-                   timeout=20)
+        wait_until(f"the focus in {focus or 'the window'} after {what}",
+                   lambda: game.has_focus(focus) if focus
+                   else not any(game.has_focus(box) for box in boxes), timeout=20)
     check(game.text("cbox1") == "50" and game.text("cbox2") == "1",
           f"the stakes read {game.text('cbox1')!r} and {game.text('cbox2')!r}")
     check(not game["start"].enabled, "START is enabled while the race runs")

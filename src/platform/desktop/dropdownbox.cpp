@@ -177,12 +177,8 @@ void DropDownBox::followText()
     const int selectionStart = edit_->selectionStart();
     const int selectionLength = int(edit_->selectedText().size());
     const int cursor = edit_->cursorPosition();
-    const QString before = edit_->text();
-    setCurrentIndex(item); // sets the field's text only when the item reads otherwise
-    if (before == text && edit_->text() == text)
-        return; // the field kept its text, its selection, its caret and its own history
-    if (edit_->text() != text)
-        edit_->setText(text); // no item current empties the field
+    setCurrentIndex(item);
+    edit_->setText(text); // no item current empties the field
     if (selectionLength > 0)
         edit_->setSelection(selectionStart, selectionLength);
     else
