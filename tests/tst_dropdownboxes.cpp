@@ -7,12 +7,14 @@
 #include "support/skinfolder.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -78,6 +80,8 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
         return openModalWindow(&game.form);
     } else if (verb == u"set-text") {
         target->setEditText(argument);
+    } else if (verb == u"game-text") {
+        target->setGameText(argument);
     } else if (verb == u"set-item") {
         target->setCurrentIndex(argument.toInt());
     } else if (verb == u"hide") {
@@ -88,6 +92,52 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
         return false;
     }
     return true;
+}
+
+// Changes a box's text through its field's accessible interface, the way a screen reader reaches
+// it; false if the interface offers no such route.
+bool writeAsAScreenReader(DropDownBox *box, const QString &how)
+{
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    if (!field || !field->textInterface() || !field->editableTextInterface())
+        return false;
+    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
+    const int length = field->textInterface()->characterCount();
+    if (how == u"set-text")
+        field->setText(QAccessible::Value, QStringLiteral("2147483647"));
+    else if (how == u"insert")
+        editable->insertText(0, QStringLiteral("9"));
+    else if (how == u"replace")
+        editable->replaceText(0, length, QStringLiteral("999"));
+    else if (how == u"delete")
+        editable->deleteText(0, length);
+    else
+        return false;
+    return true;
+}
+
+// One notch of the wheel down over a widget, delivered as the application delivers the window
+// system's: the focus goes to the first widget up from it that takes it by the wheel, and the
+// event goes up from it until one takes it.
+void turnWheelOver(QWidget *under)
+{
+    for (QWidget *widget = under; widget; widget = widget->parentWidget()) {
+        if (widget->isEnabled() && (widget->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus) {
+            widget->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (widget->isWindow())
+            break;
+    }
+    const QPointF centre = QRectF(under->rect()).center();
+    for (QWidget *widget = under; widget; widget = widget->parentWidget()) {
+        const QPointF local = under->mapTo(widget, centre);
+        QWheelEvent wheel(local, widget->mapToGlobal(local), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+        if (wheel.isAccepted() || widget->isWindow())
+            break;
+    }
 }
 
 // Stake 100 on lane 3, whose runner comes fifth with these steps, and put the focus into lane 6's
@@ -149,6 +199,8 @@ private slots:
     void theKeyboardFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
+    void theWheelTurnsOnlyTheFocusedBox_data();
+    void theWheelTurnsOnlyTheFocusedBox();
 
     void aRunningRaceTakesNoStakeByAnyRoute_data();
     void aRunningRaceTakesNoStakeByAnyRoute();
@@ -187,6 +239,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
         << skins << QStringList{"type:м"} << QStringList{cars};
     QTest::newRow("the whole name, letter by letter")
         << skins << QStringList{"type:машинки"} << QStringList(7, cars);
+    QTest::newRow("the whole name as written, letter by letter")
+        << skins << QStringList{"type:" + cars} << QStringList(7, cars);
     QTest::newRow("a deletion") << "cbox2" << QStringList{"type:1", "key:Backspace"}
                                 << QStringList{"100", "1"};
     QTest::newRow("a paste") << "cbox2" << QStringList{"clipboard:200", "key:Ctrl+V"}
@@ -208,6 +262,28 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::newRow("a pick from the list") << "cbox2" << QStringList{"pick:2"} << QStringList{"200"};
     QTest::newRow("a pick of the item on show")
         << skins << QStringList{"pick:0"} << QStringList{standard};
+
+    // Undo and redo step through what the player did, each step a change of its own.
+    QTest::newRow("a completed digit undone and redone")
+        << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
+        << QStringList{"50", NoStake, "50"};
+    QTest::newRow("a deletion undone and redone")
+        << "cbox2" << QStringList{"set-text:100", "key:Ctrl+A", "key:Delete", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
+        << QStringList{"", "100", ""};
+    QTest::newRow("each character undone in turn")
+        << "cbox2" << QStringList{"type:75", "key:Ctrl+Z", "key:Ctrl+Z", "key:Ctrl+Z"}
+        << QStringList{"7", "75", "7", NoStake};
+    QTest::newRow("a pick undone") << "cbox2" << QStringList{"key:Down", "key:Ctrl+Z"}
+                                   << QStringList{"50", NoStake};
+    QTest::newRow("a stake typed after an undo replaces the no-stake text and drops the redo")
+        << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "type:1", "key:Ctrl+Shift+Z"}
+        << QStringList{"50", NoStake, "100"};
+    QTest::newRow("a skin undone") << skins << QStringList{"type:м", "key:Ctrl+Z"}
+                                   << QStringList{cars, standard};
+    QTest::newRow("nothing to undo or redo")
+        << "cbox2" << QStringList{"key:Ctrl+Z", "key:Ctrl+Shift+Z"} << QStringList{};
+    QTest::newRow("nothing to undo after the game set the text")
+        << "cbox2" << QStringList{"type:5", "game-text:" + NoStake, "key:Ctrl+Z"} << QStringList{"50"};
 
     // What follows a change adds nothing to it.
     QTest::newRow("Enter after a digit")
@@ -321,6 +397,42 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QCOMPARE(laneFour->currentText(), afterTypingOne);
 }
 
+void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QString>("under"); // the box under the pointer
+    QTest::addColumn<QString>("text");  // what it reads after one notch down
+    QTest::newRow("over an unfocused stake box") << "cbox1" << "cbox2" << NoStake;
+    QTest::newRow("over the unfocused skin selector") << "cbox1" << "ComboBox1" << StandardSkin;
+    QTest::newRow("over a stake box from the skin selector") << "ComboBox1" << "cbox4" << NoStake;
+    QTest::newRow("over the focused stake box") << "cbox2" << "cbox2" << "50";
+    QTest::newRow("over the focused skin selector") << "ComboBox1" << "ComboBox1" << CarsSkin;
+}
+
+// The wheel goes where the pointer is: over an unfocused box
+// it once changed the stake, played the cue and took the focus, and over the selector it
+// switched the skin.
+void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox()
+{
+    QFETCH(QString, focused);
+    QFETCH(QString, under);
+    QFETCH(QString, text);
+    FakeGame game;
+    QVERIFY(showActive(game));
+    auto *focus = control<DropDownBox>(game.form, focused);
+    auto *target = control<DropDownBox>(game.form, under);
+    focus->setFocus(Qt::TabFocusReason);
+    int changes = 0;
+    connect(target, &DropDownBox::changedByPlayer, this, [&changes] { ++changes; });
+
+    turnWheelOver(target->lineEdit());
+
+    QCOMPARE(target->currentText(), text);
+    QCOMPARE(changes, focused == under ? 1 : 0);
+    QCOMPARE(QApplication::focusWidget(), focus);
+    QCOMPARE(game.cues.played.count(StakeCue), focused == under && under != u"ComboBox1" ? 1 : 0);
+}
+
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
 {
     QTest::addColumn<QString>("route");
@@ -332,6 +444,11 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
     QTest::newRow("a list left open at START") << "open list";
     QTest::newRow("Tab from the skin selector") << "Tab";
     QTest::newRow("a click where the box was") << "click";
+    // What a screen reader or a script on the accessibility bus does to the staked lane's box.
+    QTest::newRow("accessible text set") << "accessible set-text";
+    QTest::newRow("accessible text inserted") << "accessible insert";
+    QTest::newRow("accessible text replaced, as set_text_contents does") << "accessible replace";
+    QTest::newRow("accessible text deleted") << "accessible delete";
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
@@ -349,14 +466,14 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     QVERIFY(form.Timer1->isActive());
     game.cues.played.clear();
 
-    // At START the boxes close at once: any list shuts, and the focus goes to the skin selector.
+    // At START the boxes close at once: any list shuts, and the focus rests on the window.
     QVERIFY(!laneSix->view()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    QCOMPARE(QApplication::focusWidget(), &form);
 
     QGuiApplication::clipboard()->setText(QStringLiteral("2000"));
     if (route == u"focus") {
         laneSix->setFocus(Qt::MouseFocusReason);
-        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+        QCOMPARE(QApplication::focusWidget(), &form);
     } else if (route == u"keys") {
         typeText(laneSix, QStringLiteral("2000"));
     } else if (route == u"paste") {
@@ -366,8 +483,12 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QTest::keyClick(laneSix, key.key(), key.keyboardModifiers());
         QVERIFY(!laneSix->view()->isVisible());
     } else if (route == u"Tab") {
+        QTest::keyClick(&form, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
         QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    } else if (route.startsWith(u"accessible")) {
+        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1)));
     } else if (route == u"click") {
         const QPoint where = laneSix->mapTo(&form, laneSix->rect().center());
         QWidget *under = form.childAt(where);
@@ -421,7 +542,7 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
     }
     QVERIFY(form.Timer1->isActive());
     QVERIFY(!laneSix->view()->isVisible());
-    QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+    QCOMPARE(QApplication::focusWidget(), &form);
     const QStringList atStart = stakes(form);
     tryToStake(game);
     QCOMPARE(stakes(form), atStart);

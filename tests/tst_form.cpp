@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/layout.h"
 #include "game/rules.h"
 #include "game/texts.h"
+#include "platform/desktop/dropdownbox.h"
 #include "support/gamesupport.h"
 #include "support/paintrecorder.h"
 #include "support/playerinput.h"
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -44,6 +47,9 @@ class FormTest : public QObject {
 private slots:
     void initTestCase();
     void windowIsFixedAndTitled();
+    void aSizeForcedOnTheWindowIsPutBack();
+    void theWindowIsCentredWithItsCornerOnTheScreen_data();
+    void theWindowIsCentredWithItsCornerOnTheScreen();
     void controlsStandWhereDescribed_data();
     void controlsStandWhereDescribed();
     void lanesStackTopDownWithTheirColours_data();
@@ -52,6 +58,7 @@ private slots:
     void linesLieAboveTheLanes();
     void fieldStartsIdle();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
+    void duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes();
     void captionsFitTheirSlots();
     void aRaceCanBePlayedWithTheKeyboardAlone();
     void lookupByNameFoldsOnlyLatinLetters_data();
@@ -104,6 +111,45 @@ void FormTest::windowIsFixedAndTitled()
     QVERIFY(game.form.windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(!(game.form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(game.form.objectName(), QStringLiteral("Form1"));
+}
+
+// Under twm, `xdotool windowsize` made the window 900 × 600: a blank band, and the lines showing
+// past the last lane.
+void FormTest::aSizeForcedOnTheWindowIsPutBack()
+{
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    game.form.windowHandle()->resize(900, 600);
+    QTRY_COMPARE(game.form.windowHandle()->size(), QSize(771, 434));
+    QCOMPARE(game.form.size(), QSize(771, 434));
+}
+
+void FormTest::theWindowIsCentredWithItsCornerOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("a large screen") << QRect(0, 0, 1920, 1080) << QPoint(574, 323);
+    QTest::newRow("a panel on top") << QRect(0, 32, 1920, 1048) << QPoint(574, 339);
+    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QPoint(2174, 295);
+    QTest::newRow("just the window's size") << QRect(0, 0, 771, 434) << QPoint(0, 0);
+    QTest::newRow("640 × 480") << QRect(0, 0, 640, 480) << QPoint(0, 23);
+    QTest::newRow("320 × 240") << QRect(0, 0, 320, 240) << QPoint(0, 0);
+    QTest::newRow("320 × 240 with a panel on the left") << QRect(48, 0, 272, 240) << QPoint(48, 0);
+    QTest::newRow("a scaled screen to the left of the first")
+        << QRect(-640, 100, 640, 360) << QPoint(-640, 100);
+}
+
+void FormTest::theWindowIsCentredWithItsCornerOnTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QPoint, corner);
+    QCOMPARE(layout::placement(QSize(771, 434), available), corner);
+
+    // The window places itself so on the screen it opens on.
+    FakeGame game;
+    QCOMPARE(game.form.pos(),
+             layout::placement(game.form.size(), game.form.screen()->availableGeometry()));
 }
 
 void FormTest::controlsStandWhereDescribed_data()
@@ -266,12 +312,81 @@ void FormTest::focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
 }
 
-void FormTest::captionsFitTheirSlots()
+// Digits typed while waiting for the runners once replaced the skin's name ("259" stayed there).
+void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
 {
     FakeGame game;
-    QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
-    QVERIFY(game.form.Label3->geometry().right() < game.form.Label4->x());
-    QVERIFY(game.form.Label7->geometry().bottom() < game.form.ComboBox1->y());
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+    typeStake(stakeBox(game.form, 3), "50");
+    pressStart(game);
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+    typeText(&game.form, "259");
+    QTest::keyClick(&game.form, Qt::Key_Delete);
+    QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Стандартные"));
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+
+    // Tab still reaches the selector, and only it.
+    QTest::keyClick(&game.form, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1);
+    runRace(game);
+    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1); // the race's end leaves it
+
+    // "Ставки" shows the boxes and gives the first of them the focus, ready to be typed over.
+    pressStart(game);
+    QCOMPARE(game.form.start->text(), QStringLiteral("START"));
+    QCOMPARE(QApplication::focusWidget(), stakeBox(game.form, 1));
+    QCOMPARE(stakeBox(game.form, 1)->lineEdit()->selectedText(), NoStake);
+
+    // A race started from the selector leaves it too.
+    typeStake(stakeBox(game.form, 1), "100");
+    game.form.ComboBox1->setFocus(Qt::TabFocusReason);
+    pressStart(game);
+    QCOMPARE(QApplication::focusWidget(), &game.form);
+    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+}
+
+// Whatever family the system gives for the window's font, every caption, number and stake stays
+// whole and apart. The test also runs with the Liberation fonts rejected (see CMakeLists.txt),
+// where DejaVu Sans, wider, stands in: then "Ваши кредиты:" once ran into the credits, 1000
+// reading ")00".
+void FormTest::captionsFitTheirSlots()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    TForm1 &form = game.form;
+    const QString standIn = qEnvironmentVariable("TARVENNA_STAND_IN_FONT");
+    if (!standIn.isEmpty())
+        QCOMPARE(QFontInfo(form.font()).family(), standIn);
+    form.show();
+    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
+    QVERIFY(form.Label3->geometry().right() < form.Label4->x());
+    QVERIFY(form.Label7->geometry().bottom() < form.ComboBox1->y());
+    QVERIFY(form.Label2->geometry().bottom() < form.Label3->y());
+    QVERIFY(form.Label1->geometry().bottom() < form.Label4->y());
+    QVERIFY(form.Label4->geometry().right() < form.Label7->x());
+
+    // The boxes show their texts whole, with nothing scrolled out of sight.
+    const QList<QComboBox *> boxes = {form.ComboBox1, stakeBox(form, 1)};
+    for (QComboBox *box : boxes) {
+        QLineEdit *edit = box->lineEdit();
+        edit->end(false);
+        QCOMPARE(edit->cursorPositionAt({edit->contentsRect().left() + 1, edit->height() / 2}), 0);
+    }
+
+    // A race's places and times, and the column headers, stay inside the window.
+    typeStake(stakeBox(form, 2), "200");
+    pressStart(game);
+    runRace(game);
+    QVERIFY(form.Label6->isVisible());
+    QVERIFY(form.Label6->geometry().right() < form.width());
+    for (int lane = 1; lane <= 6; ++lane) {
+        QVERIFY(timeLabel(form, lane)->geometry().right() < form.width());
+        QVERIFY(timeLabel(form, lane)->geometry().bottom() < strip(form, lane)->height());
+        QVERIFY(placeLabel(form, lane)->geometry().right() < 320); // the stake box's edge
+    }
+    QCOMPARE(form.Label1->text(), QStringLiteral("1200"));
+    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
 }
 
 void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
@@ -789,12 +904,13 @@ void FormTest::stepsComeFromTheStepSourceAlone()
 
 void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
 {
-    // Stakes are checked at START, so only a box changed behind the game's back can fail here;
-    // the tick still reports it and carries on with the next tick.
+    // Stakes are checked at START and a hidden box takes no change but the game's, so only the
+    // game itself could put a bad stake there; the tick still reports it and carries on with the
+    // next tick.
     FakeGame game({6, 2, 2, 2, 2, 2});
     game.form.start->setEnabled(true);
     pressStart(game);
-    stakeBox(game.form, 1)->setEditText("abc");
+    control<DropDownBox>(game.form, "cbox1")->setGameText("abc");
     int laneTwoAtError = -1;
     bool timerOnAtError = false;
     game.dialogs.onError = [&] {

@@ -2,6 +2,7 @@
 // What a player reads who cannot rely on the default look: the lane labels under a dark theme,
 // and the window as a screen reader presents it. Nothing here changes what the window shows.
 
+#include "game/readability.h"
 #include "game/texts.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
@@ -34,6 +35,20 @@ QPalette darkPalette()
     return dark;
 }
 
+// A light theme with a strong accent colour, as many desktops ship it.
+QPalette lightPalette()
+{
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::Text, Qt::black);
+    light.setColor(QPalette::Button, QColor(240, 240, 240));
+    light.setColor(QPalette::ButtonText, Qt::black);
+    light.setColor(QPalette::Highlight, QColor(0, 120, 215));
+    return light;
+}
+
 QColor textColour(const QWidget *label)
 {
     return label->palette().color(QPalette::WindowText);
@@ -58,14 +73,17 @@ class ReadabilityTest : public QObject {
 private slots:
     void cleanup();
 
-    void laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes_data();
-    void laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes();
-    void theLightThemeKeepsTheSystemsTextColour();
+    void theThemesTextStaysWhereItReadsAtFourAndAHalf_data();
+    void theThemesTextStaysWhereItReadsAtFourAndAHalf();
+    void contrastIsMeasuredAsTheGuidelinesDo_data();
+    void contrastIsMeasuredAsTheGuidelinesDo();
+    void everyLaneLabelReadsUnderEveryThemeAndSkin_data();
+    void everyLaneLabelReadsUnderEveryThemeAndSkin();
 
     void everyLaneControlIsNamedByItsLane_data();
     void everyLaneControlIsNamedByItsLane();
     void numbersCarryTheirCaptions();
-    void startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced();
+    void startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced();
 };
 
 void ReadabilityTest::cleanup()
@@ -73,51 +91,117 @@ void ReadabilityTest::cleanup()
     QApplication::setPalette(QPalette());
 }
 
-void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes_data()
+void ReadabilityTest::theThemesTextStaysWhereItReadsAtFourAndAHalf_data()
 {
-    QTest::addColumn<int>("lane");
-    QTest::addColumn<QColor>("text");
-    // White on yellow reads 1.07:1 and on lime 1.37:1; on maroon, red and the dark lanes it reads.
-    QTest::newRow("yellow") << 1 << QColor(Qt::black);
-    QTest::newRow("maroon") << 2 << QColor(Qt::white);
-    QTest::newRow("selection colour") << 3 << QColor(Qt::white);
-    QTest::newRow("red") << 4 << QColor(Qt::white);
-    QTest::newRow("lime") << 5 << QColor(Qt::black);
-    QTest::newRow("field colour") << 6 << QColor(Qt::white);
+    QTest::addColumn<QColor>("lane");
+    QTest::addColumn<QColor>("system");
+    QTest::addColumn<QColor>("expected");
+    const QColor black(Qt::black), white(Qt::white);
+    const struct {
+        const char *name;
+        QColor lane;
+        QColor onBlackTheme; // the label's colour where the theme's text is black
+        QColor onWhiteTheme; // and where it is white
+    } lanes[] = {
+        {"yellow", QColor(255, 255, 0), black, black},     // white 1.07:1
+        {"maroon", QColor(128, 0, 0), white, white},       // black 1.9:1
+        {"red", QColor(255, 0, 0), black, black},          // white 4.0:1
+        {"lime", QColor(0, 255, 0), black, black},         // white 1.4:1
+        {"grey", QColor(128, 128, 128), black, black},     // white 3.9:1
+        {"silver", QColor(192, 192, 192), black, black},   // white 1.8:1
+        {"light accent", QColor(0, 120, 215), black, black}, // black 4.7:1, white 4.4:1
+        {"dark accent", QColor(42, 130, 218), black, black}, // white 4.0:1
+        {"white field", QColor(Qt::white), black, black},
+        {"dark field", QColor(30, 30, 30), white, white},
+    };
+    for (const auto &lane : lanes) {
+        QTest::addRow("%s, black text", lane.name) << lane.lane << black << lane.onBlackTheme;
+        QTest::addRow("%s, white text", lane.name) << lane.lane << white << lane.onWhiteTheme;
+    }
+    // A theme's own colour that reads is kept, one that does not gives way.
+    QTest::newRow("navy text on white") << QColor(Qt::white) << QColor(0, 0, 128) << QColor(0, 0, 128);
+    QTest::newRow("grey text on white") << QColor(Qt::white) << QColor(150, 150, 150) << black;
+    QTest::newRow("grey text on the dark field")
+        << QColor(30, 30, 30) << QColor(150, 150, 150) << QColor(150, 150, 150);
+    QTest::newRow("dark grey text on the dark field")
+        << QColor(30, 30, 30) << QColor(80, 80, 80) << white;
 }
 
-void ReadabilityTest::laneLabelsUseBlackOrWhiteWhereTheThemesTextVanishes()
+void ReadabilityTest::theThemesTextStaysWhereItReadsAtFourAndAHalf()
 {
+    QFETCH(QColor, lane);
+    QFETCH(QColor, system);
+    QFETCH(QColor, expected);
+    const QColor chosen = readability::readableTextColour(system, lane);
+    QCOMPARE(chosen, expected);
+    QVERIFY2(readability::contrastRatio(chosen, lane) >= 4.5,
+             qPrintable(QString::number(readability::contrastRatio(chosen, lane))));
+}
+
+void ReadabilityTest::contrastIsMeasuredAsTheGuidelinesDo_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("the same colour") << QColor(128, 0, 0) << QColor(128, 0, 0) << 1.0;
+    QTest::newRow("black on maroon") << QColor(Qt::black) << QColor(128, 0, 0) << 1.92;
+    QTest::newRow("white on silver") << QColor(Qt::white) << QColor(192, 192, 192) << 1.81;
+    QTest::newRow("white on red") << QColor(Qt::white) << QColor(255, 0, 0) << 4.0;
+}
+
+void ReadabilityTest::contrastIsMeasuredAsTheGuidelinesDo()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(readability::contrastRatio(first, second) - ratio) < 0.01,
+             qPrintable(QString::number(readability::contrastRatio(first, second))));
+}
+
+void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("cars");
+    QTest::addColumn<int>("lane");
+    QTest::addColumn<QColor>("text");
+    const QColor black(Qt::black), white(Qt::white);
+    // Lanes 1 to 6 of each skin: the standard skin's third lane is the theme's accent and its
+    // sixth its field colour; the cars' lanes are grey and silver.
+    const QColor light[] = {black, white, black, black, black, black};
+    const QColor dark[] = {black, white, black, black, black, white};
+    const QColor cars[] = {black, black, black, black, black, black};
+    for (int lane = 1; lane <= 6; ++lane) {
+        QTest::addRow("light theme, lane %d", lane) << false << false << lane << light[lane - 1];
+        QTest::addRow("dark theme, lane %d", lane) << true << false << lane << dark[lane - 1];
+        QTest::addRow("light theme, cars, lane %d", lane) << false << true << lane << cars[lane - 1];
+        QTest::addRow("dark theme, cars, lane %d", lane) << true << true << lane << cars[lane - 1];
+    }
+}
+
+void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, cars);
     QFETCH(int, lane);
     QFETCH(QColor, text);
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
     FakeGame game;
-    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
-    QCOMPARE(textColour(timeLabel(game.form, lane)), text);
-    // The labels stay in their lane's colour: only the text colour is theirs.
-    QCOMPARE(backgroundColour(placeLabel(game.form, lane)),
-             backgroundColour(strip(game.form, lane)));
-
-    // The cars' grey and silver lanes read in the theme's own white.
-    {
+    if (cars) {
         const WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
         QVERIFY(gameFolder.entered());
         game.form.ComboBox1->setCurrentIndex(1);
         game.form.ComboBox1Change();
+        QVERIFY(game.dialogs.errors.isEmpty());
     }
-    QCOMPARE(textColour(placeLabel(game.form, lane)), QColor(Qt::white));
-    QCOMPARE(backgroundColour(timeLabel(game.form, lane)),
-             backgroundColour(strip(game.form, lane)));
-}
-
-void ReadabilityTest::theLightThemeKeepsTheSystemsTextColour()
-{
-    FakeGame game;
-    const QColor system = QApplication::palette().color(QPalette::WindowText);
-    for (int lane = 1; lane <= 6; ++lane) {
-        QCOMPARE(textColour(placeLabel(game.form, lane)), system);
-        QCOMPARE(textColour(timeLabel(game.form, lane)), system);
-    }
+    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    QCOMPARE(textColour(timeLabel(game.form, lane)), text);
+    // The labels stay in their lane's colour: only the text colour is theirs.
+    const QColor laneColour = backgroundColour(strip(game.form, lane));
+    QCOMPARE(backgroundColour(placeLabel(game.form, lane)), laneColour);
+    QCOMPARE(backgroundColour(timeLabel(game.form, lane)), laneColour);
+    QVERIFY(readability::contrastRatio(text, laneColour) >= 4.5);
 }
 
 void ReadabilityTest::everyLaneControlIsNamedByItsLane_data()
@@ -174,7 +258,7 @@ void ReadabilityTest::numbersCarryTheirCaptions()
 
 // The description changes at the race's end: a screen reader hears of it as an event, which the
 // real-window suite checks on the accessibility bus (offscreen, Qt sends no such events).
-void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced()
+void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced()
 {
     FakeGame game;
     QToolButton *start = game.form.start;
@@ -188,12 +272,13 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
     const QString winnings = game.form.Label4->text();
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              "Забег окончен, выигрыш " + winnings);
-    // The tooltip a sighted player sees stays as it was.
-    QCOMPARE(start->toolTip(), texts::StartHint);
+    // The tooltip a sighted player sees tells the same.
+    QCOMPARE(start->toolTip(), texts::BetsHint);
 
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(start->text(), texts::StartCaption);
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(start->toolTip(), texts::StartHint);
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              QStringLiteral("Выигрышь: "));
 }

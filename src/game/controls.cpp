@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace tarvenna::controls {
 
@@ -35,12 +36,29 @@ QFrame *placeStrip(QFrame *strip, const QString &name, QRect geometry, const QCo
 
 } // namespace
 
-QFont windowFont()
+namespace {
+
+bool fits(const QFont &font, const QList<TextSlot> &room)
 {
-    // Metrics close to the classic 8-point desktop font, so every caption fits its slot.
+    const QFontMetrics metrics(font);
+    return std::all_of(room.begin(), room.end(), [&](const TextSlot &slot) {
+        const QSize size = metrics.size(Qt::TextSingleLine, slot.text);
+        return size.width() <= slot.width && size.height() <= slot.height;
+    });
+}
+
+} // namespace
+
+QFont windowFont(const QList<TextSlot> &room)
+{
+    // Liberation Sans has the metrics of the font the layout was drawn for; the package depends
+    // on it, but a system may give another family in its place.
+    constexpr int Largest = 11, Smallest = 6;
     QFont font;
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
+    font.setPixelSize(Largest);
+    while (font.pixelSize() > Smallest && !fits(font, room))
+        font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
 
@@ -104,7 +122,7 @@ DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry
     box->completer()->setCompletionMode(QCompleter::InlineCompletion);
     box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
     box->setCurrentIndex(-1);
-    box->setEditText(text);
+    box->setGameText(text);
     box->setGeometry(geometry);
     return box;
 }

@@ -21,8 +21,17 @@ namespace tarvenna::controls {
 // stay quick however much is typed or pasted.
 constexpr int MaxBoxText = 500;
 
-// The window's font, inherited by every control.
-QFont windowFont();
+// A text the window shows in a slot its layout fixes: the text must be no wider and no taller.
+struct TextSlot {
+    QString text;
+    int width;
+    int height;
+};
+
+// The window's font, inherited by every control: near the classic 8-point desktop font, its pixel
+// size made as small as it takes for every text to fit its slot in the family the system gives
+// for it, so that no caption runs into its neighbour whatever fonts are installed.
+QFont windowFont(const QList<TextSlot> &room);
 
 // Sets a label's text; labels size themselves to their text.
 void setCaption(QLabel *label, const QString &text);
@@ -31,7 +40,8 @@ void showTime(QLabel *label, const QString &time);
 // Sets the colour a widget fills its background with.
 void setColour(QWidget *widget, const QColor &colour);
 
-QLabel *createLabel(QWidget *parent, const QString &name, QPoint position, const QString &text = {});
+QLabel *createLabel(QWidget *parent, const QString &name, QPoint position,
+                    const QString &text = {});
 // An editable drop-down box that completes typed text inline from its items.
 DropDownBox *createDropDown(QWidget *parent, const QString &name, QRect geometry,
                             const QStringList &items, const QString &text);

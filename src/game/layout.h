@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRect>
+#include <algorithm>
 #include <array>
 
 // Where everything stands in the window, in pixels at 96 dots per inch.
@@ -28,5 +29,14 @@ constexpr std::array<LaneLayout, LaneCount> Lanes = {{
     {318, 58, 30, {0, 13, 73, 42}},
     {376, 58, 30, {0, -5, 68, 55}},
 }};
+
+// Where a window of this size goes on a screen whose free area (without panels and docks) is
+// available: centred on it, but never with its top-left corner above or left of it, so that on a
+// screen smaller than the window the title, the header and START stay in sight.
+constexpr QPoint placement(QSize window, QRect available)
+{
+    const QPoint centred = available.center() - QRect(QPoint(), window).center();
+    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
+}
 
 } // namespace tarvenna::layout

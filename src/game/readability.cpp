@@ -8,8 +8,8 @@ namespace tarvenna::readability {
 
 namespace {
 
-// Below this contrast with its lane, the system's text colour cannot be read at all.
-constexpr double UnreadableContrast = 1.5;
+// The least contrast the web accessibility guidelines ask of normal text.
+constexpr double ReadableContrast = 4.5;
 
 double luminance(const QColor &colour)
 {
@@ -30,7 +30,7 @@ double contrastRatio(const QColor &a, const QColor &b)
 
 QColor readableTextColour(const QColor &system, const QColor &lane)
 {
-    if (contrastRatio(system, lane) >= UnreadableContrast)
+    if (contrastRatio(system, lane) >= ReadableContrast)
         return system;
     const QColor black(Qt::black), white(Qt::white);
     return contrastRatio(black, lane) >= contrastRatio(white, lane) ? black : white;

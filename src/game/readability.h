@@ -9,8 +9,9 @@ namespace tarvenna::readability {
 // same luminance, 21 for black on white.
 double contrastRatio(const QColor &a, const QColor &b);
 
-// The text colour for labels on a lane: the system's own, unless it all but vanishes on the
-// lane's colour (white on yellow in a dark theme); then black or white, whichever reads better.
+// The text colour for labels on a lane: the system's own where it reads at 4.5:1 or better on the
+// lane's colour, as the accessibility guidelines ask of normal text; otherwise black or white,
+// whichever contrasts more (white on maroon, black on silver).
 QColor readableTextColour(const QColor &system, const QColor &lane);
 
 } // namespace tarvenna::readability

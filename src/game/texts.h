@@ -10,9 +10,15 @@ inline const QString WindowTitle = QStringLiteral("Тарвенна");
 // The button's caption is the game's state: START before a race, "Ставки" after it.
 inline const QString StartCaption = QStringLiteral("START");
 inline const QString BetsCaption = QStringLiteral("Ставки");
-// What START does, told to a screen reader along with its caption; the first is also its tooltip.
+// What START does, in its tooltip and to a screen reader, along with its caption.
 inline const QString StartHint = QStringLiteral("Начать забег (F5)");
 inline const QString BetsHint = QStringLiteral("Сделать ставки на следующий забег (F5)");
+// The header's captions.
+inline const QString CreditsCaption = QStringLiteral("Ваши кредиты:");
+inline const QString WinningsCaption = QStringLiteral("Выигрышь: "); // ends with a space
+inline const QString PlaceHeader = QStringLiteral("Позиция");
+inline const QString TimeHeader = QStringLiteral("Время");
+inline const QString SkinCaption = QStringLiteral("Выберите скин:");
 inline const QString StandardSkin = QStringLiteral("Стандартные");
 inline const QString CarsSkin = QStringLiteral("Машинки");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");

@@ -51,6 +51,25 @@ std::function<int()> randomSteps()
     };
 }
 
+// The texts whose room the layout fixes, in pixels: each caption ends before the number beside
+// it (the credits at 224, the winnings at 216), the header's rows 16 apart stay apart, the time
+// column fits between its place and the window's edge, and the boxes' texts fit their fields.
+QList<controls::TextSlot> textSlots()
+{
+    using layout::WindowWidth;
+    constexpr int Row = 16, LaneRow = 24, Field = 21;
+    return {{texts::CreditsCaption, 224 - 144, Row},
+            {texts::WinningsCaption, 216 - 144, Row},
+            {texts::SkinCaption, WindowWidth - 440, Row},
+            {texts::TimeHeader, WindowWidth - 712, Row},
+            {QStringLiteral("00:000"), WindowWidth - 720, LaneRow}, // the widest race time
+            {StartCaption, 105 - 8, 22},
+            {BetsCaption, 105 - 8, 22},
+            {rules::NoStake, 145 - 32, Field},
+            {texts::StandardSkin, 177 - 28, Field},
+            {texts::CarsSkin, 177 - 28, Field}};
+}
+
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
                                       &TForm1::cbox3Change, &TForm1::cbox4Change,
                                       &TForm1::cbox5Change, &TForm1::cbox6Change};
@@ -75,7 +94,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(layout::WindowWidth, layout::WindowHeight);
     forbidResizing(this);
-    setFont(windowFont());
+    setFont(windowFont(textSlots()));
     setAutoFillBackground(true);
     setColour(this, palette().color(QPalette::Button));
 
@@ -89,7 +108,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
 
-    move(screen()->availableGeometry().center() - rect().center());
+    move(layout::placement(size(), screen()->availableGeometry()));
     ComboBox1->setFocus();
     ComboBox1->lineEdit()->selectAll(); // the first tab stop, reached as by the keyboard
 }
@@ -121,7 +140,6 @@ void TForm1::createHeader()
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
     start->setText(StartCaption);
-    start->setToolTip(StartHint);
     start->setGeometry(0, 8, 105, 22);
     start->setEnabled(false);
     // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
@@ -130,12 +148,12 @@ void TForm1::createHeader()
     connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
     Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
-    Label2 = createLabel(this, "Label2", {144, 8}, QStringLiteral("Ваши кредиты:"));
-    Label3 = createLabel(this, "Label3", {144, 24}, QStringLiteral("Выигрышь: "));
+    Label2 = createLabel(this, "Label2", {144, 8}, texts::CreditsCaption);
+    Label3 = createLabel(this, "Label3", {144, 24}, texts::WinningsCaption);
     Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
-    Label5 = createLabel(this, "Label5", {224, 64}, QStringLiteral("Позиция"));
-    Label6 = createLabel(this, "Label6", {712, 64}, QStringLiteral("Время"));
-    Label7 = createLabel(this, "Label7", {440, 8}, QStringLiteral("Выберите скин:"));
+    Label5 = createLabel(this, "Label5", {224, 64}, texts::PlaceHeader);
+    Label6 = createLabel(this, "Label6", {712, 64}, texts::TimeHeader);
+    Label7 = createLabel(this, "Label7", {440, 8}, texts::SkinCaption);
     Label5->hide();
     Label6->hide();
 
@@ -228,6 +246,9 @@ void TForm1::startClick()
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
     for (int lane = 1; lane <= LaneCount; ++lane)
         setCaption(laneControl<QLabel>("sc", lane), {});
+    // The focus rests on the window, where a stray key does nothing; Tab still reaches the
+    // selector. Taken before the boxes hide, so it never passes through the selector's text.
+    setFocus();
     setStakeBoxesVisible(false);
     Label5->hide();
     Label6->hide();
@@ -255,6 +276,8 @@ void TForm1::startClick()
         setStartCaption(StartCaption);
         if (outOfCredits)
             refuseForLackOfCredits(false);
+        else
+            laneControl<QComboBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
     }
 }
 
@@ -269,7 +292,7 @@ void TForm1::refuseForLackOfCredits(bool tellPlayer)
 void TForm1::Timer1Timer()
 {
     QLabel *latestPlace = nullptr;
-    QComboBox *latestStake = nullptr;
+    DropDownBox *latestStake = nullptr;
     for (int lane = 1; lane <= LaneCount; ++lane) {
         const int step = nextStep_();
         auto *runner = laneControl<GifAnimator>("i", lane);
@@ -284,7 +307,7 @@ void TForm1::Timer1Timer()
             if (finishCount == 1)
                 cues_.play(FirstFinisherCue);
             latestPlace = laneControl<QLabel>("sc", lane);
-            latestStake = laneControl<QComboBox>("cbox", lane);
+            latestStake = laneControl<DropDownBox>("cbox", lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
         // Settled after every lane, not once per tick, as the game always has: a failing box
@@ -297,13 +320,13 @@ void TForm1::Timer1Timer()
 }
 
 // The payout is read from the place label's text: the label is the one record of the place.
-void TForm1::settle(QLabel *place, QComboBox *stakeBox)
+void TForm1::settle(QLabel *place, DropDownBox *stakeBox)
 {
     const int factor = rules::payoutFactor(place ? place->text() : QString());
     if (factor == 0 || stakeBox->currentText() == rules::NoStake)
         return;
     raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
-    stakeBox->setEditText(rules::NoStake);
+    stakeBox->setGameText(rules::NoStake);
 }
 
 void TForm1::closeRace()
@@ -311,7 +334,7 @@ void TForm1::closeRace()
     Timer1->stop();
     setStartCaption(BetsCaption);
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<QComboBox>("cbox", lane)->setEditText(rules::NoStake);
+        laneControl<DropDownBox>("cbox", lane)->setGameText(rules::NoStake);
     start->setEnabled(true);
     setCaption(Label4, QString::number(raceWinnings));
 
@@ -352,7 +375,7 @@ void TForm1::ComboBox1Change()
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
-        ComboBox1->setEditText(skinOnField_);
+        ComboBox1->setGameText(skinOnField_);
         throw;
     }
 
@@ -395,11 +418,14 @@ void TForm1::describeForScreenReaders()
     setStartCaption(start->text());
 }
 
-// The caption is the button's state, so what the button does is told along with it.
+// The caption is the button's state, so what the button does is told along with it, to the eye
+// and to the ear alike.
 void TForm1::setStartCaption(const QString &caption)
 {
     start->setText(caption);
-    start->setAccessibleDescription(caption == BetsCaption ? BetsHint : StartHint);
+    const QString hint = caption == BetsCaption ? BetsHint : StartHint;
+    start->setToolTip(hint);
+    start->setAccessibleDescription(hint);
 }
 
 // The labels of a lane take the system's text colour, unless it cannot be read on the lane.

@@ -87,7 +87,7 @@ private:
     void setStakeBoxesVisible(bool visible);
     void refuseForLackOfCredits(bool tellPlayer);
     void checkStakes() const;
-    void settle(QLabel *place, QComboBox *stakeBox);
+    void settle(QLabel *place, tarvenna::DropDownBox *stakeBox);
     void closeRace();
     void stakeBoxChanged();
     void describeForScreenReaders();

@@ -54,7 +54,7 @@ class Tarvenna:
     """One run of the game in a fresh copy of its folder."""
 
     def __init__(self, program, artifacts, without_cars=False, stake_cue=None, audio_driver="disk",
-                 entry=None, player_skins=False):
+                 entry=None, player_skins=False, environment=None):
         self.folder = fresh_folder("tarvenna-e2e-")
         if entry:
             command, game, data = self._installed(entry, player_skins)
@@ -75,6 +75,7 @@ class Tarvenna:
             env.pop(setting, None)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file)
+        env.update(environment or {})
         self.program = Program(command, game, env, artifacts)
 
     def _installed(self, entry, player_skins):

@@ -43,7 +43,8 @@ from cue_ear import CueEar, audible_since, quiet_audio_offset  # noqa: E402
 from desktop import (Atspi, Events, Failure, VirtualScreen, check, remove_folder,  # noqa: E402
                      run, wait_until)
 from game_window import (BLACK, BOX_TITLE, CAR_COLOURS, CARS, CLIENT_SIZE,  # noqa: E402
-                         FINISH_AREA, GREY, LANE_HEIGHTS, LANE_TOPS, LANES, LIME, LINE_SAMPLE_Y,
+                         FINISH_AREA, GREY, LABEL_ROWS, LANE_HEIGHTS, LANE_TOPS, LANES, LIME,
+                         LINE_SAMPLE_Y, SKIN_SELECTOR_POINT,
                          MAROON, RED, RUNNER_ZONE, STANDARD, START_AREA, START_BUTTON_AREA, TITLE,
                          YELLOW, Tarvenna, describe_colours, headers_drawn, lane_colours,
                          runner_pixels, runner_shape, runners_at_start, runners_gone,
@@ -422,13 +423,16 @@ def stake_cues(game):
         ('"1", completed to "100"', lambda: game.program.type("1"), ["bdz"], "cbox2"),
         ("Backspace", lambda: press("BackSpace"), ["bdz"], "cbox2"),
         ("Shift+Tab back to lane 1", lambda: press("shift+Tab"), [], "cbox1"),
-        ("F5, from lane 1's box", lambda: press("F5"), ["beg"] * 4, "ComboBox1"),
+        # During the race the focus rests on the window itself, in none of its boxes.
+        ("F5, from lane 1's box", lambda: press("F5"), ["beg"] * 4, None),
     ]
+    boxes = ["ComboBox1"] + [f"cbox{lane}" for lane in LANES]
     for what, action, cues, focus in steps:
         heard = ear.heard(action, listen=2.0 if cues and cues[0] == "beg" else 1.0)
         check(heard == cues, f"{what}: heard {heard or 'nothing'}, not {cues or 'nothing'}")
-        wait_until(f"the focus in {focus} after {what}", lambda: game.has_focus(focus),
-                   timeout=20)
+        wait_until(f"the focus in {focus or 'the window'} after {what}",
+                   lambda: game.has_focus(focus) if focus
+                   else not any(game.has_focus(box) for box in boxes), timeout=20)
     check(game.text("cbox1") == "50" and game.text("cbox2") == "1",
           f"the stakes read {game.text('cbox1')!r} and {game.text('cbox2')!r}")
     check(not game["start"].enabled, "START is enabled while the race runs")
@@ -464,6 +468,160 @@ def closed_stakes(game):
         time.sleep(0.3)
     check_race_results(game, {3: 100}, STARTING_CREDITS)
     check(not game.boxes(), "a box opened during the race")
+
+
+# The window as any player's machine shows it ------------------------------------------------
+
+# The system's fonts without the Liberation fonts, so another family stands in for the window's.
+NO_LIBERATION = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                             "fonts", "no-liberation.conf")
+READABLE_CONTRAST = 4.5
+
+
+def label_rect(game, text):
+    """Where the one label reading this text stands in the window."""
+    labels = [control for control in game.form.descendants()
+              if control.role == "label" and control.name == text]
+    check(len(labels) == 1, f'{len(labels)} labels "{text}" in the window')
+    x, y, width, height = labels[0].screen_rect()
+    return x - game.origin[0], y - game.origin[1], width, height
+
+
+def check_captions_apart(game):
+    """Each caption ends before the number beside it, and the header's rows stay apart."""
+    credits = label_rect(game, "Ваши кредиты:")
+    winnings = label_rect(game, "Выигрышь: ")
+    check(credits[0] + credits[2] <= 224,
+          f'"Ваши кредиты:" reaches x {credits[0] + credits[2]}, into the credits at 224')
+    check(winnings[0] + winnings[2] <= 216,
+          f'"Выигрышь: " reaches x {winnings[0] + winnings[2]}, into the winnings at 216')
+    check(credits[1] + credits[3] <= winnings[1], "the header's two rows overlap")
+
+
+def stand_in_font(game):
+    """With the Liberation fonts rejected, DejaVu Sans stands in for the window's font: every
+    caption stays whole and apart, before and after a race that changes the credits."""
+    check_captions_apart(game)
+    game.type_stake(2, "200")
+    game.press_start()
+    credits, _ = play_race_to_end(game, {2: 200}, STARTING_CREDITS)
+    check(game.text("Label1") == str(credits), f"the credits read {game.text('Label1')!r}")
+    check_captions_apart(game)
+
+
+def luminance(colour):
+    def linear(channel):
+        channel /= 255
+        return channel / 12.92 if channel <= 0.03928 else ((channel + 0.055) / 1.055) ** 2.4
+    red, green, blue = (linear(channel) for channel in colour)
+    return 0.2126 * red + 0.7152 * green + 0.0722 * blue
+
+
+def contrast(first, second):
+    lighter, darker = sorted((luminance(first), luminance(second)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+def label_contrast(image, lane, left, width, lane_colour):
+    """The contrast with its lane of the strongest text pixel drawn in a label's place."""
+    top = LANE_TOPS[lane - 1] + LABEL_ROWS[lane - 1]
+    return max((contrast(pixel, lane_colour) for pixel in image.area(left, top, width, 13)),
+               default=1.0)
+
+
+def check_labels_readable(image, skin):
+    for lane, colour in zip(LANES, lane_colours(image)):
+        for what, left, width in (("place", 240, 10), ("time", 720, 50)):
+            measured = label_contrast(image, lane, left, width, colour)
+            check(measured >= READABLE_CONTRAST,
+                  f"{skin}: lane {lane}'s {what} reads at {measured:.1f}:1 on its lane")
+
+
+def lane_contrast(game):
+    """After a race, every lane's place and time read at 4.5:1 or better on their lane, on the
+    standard lanes and on the cars' grey and silver ones, as the screenshot shows them."""
+    game.type_stake(1, "50")
+    game.press_start()
+    _, finished = play_race_to_end(game, {1: 50}, STARTING_CREDITS)
+    check_labels_readable(finished, STANDARD)
+    choose_cars_after_race(game, finished)
+    cars = wait_for_screen(game, "the cars' lanes", "cars-labels",
+                           lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20)
+    check_labels_readable(cars, CARS)
+
+
+def write_as_a_screen_reader(box, text):
+    """Writes into a stake box's text field over the accessibility bus, as a script or screen
+    reader can: set_text_contents, then an insertion and a deletion."""
+    fields = [child for child in box.descendants() if child.role == "text"]
+    check(len(fields) == 1, f"the stake box has {len(fields)} text fields")
+    node = fields[0].node
+    Atspi.EditableText.set_text_contents(node, text)
+    Atspi.EditableText.insert_text(node, 0, "9", 1)
+    Atspi.EditableText.delete_text(node, 0, 2)
+
+
+def hidden_stake_refused(game):
+    """During a race the staked lane's hidden box refuses what the accessibility bus writes
+    into it, and the race settles the stake placed at START."""
+    game.type_stake(3, "100")
+    game.press_start()
+    wait_until("the stake boxes hidden",
+               lambda: not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
+    write_as_a_screen_reader(game["cbox3"], "2147483647")
+    check(game.text("cbox3") in ("100", NO_STAKE),
+          f"lane 3's hidden box reads {game.text('cbox3')!r}")
+    play_race_to_end(game, {3: 100}, STARTING_CREDITS)
+
+
+def wheel_over(game, point):
+    run("xdotool", "mousemove", "--window", game.window, str(point[0]), str(point[1]),
+        "click", "5")
+
+
+def wheel_and_focus(game):
+    """The wheel turns only the focused box; a middle-click paste replaces "Сделать ставку";
+    during a race the focus rests on the window, where typed digits change nothing, and after
+    it "Ставки" puts the focus in the first stake box."""
+    game.click(stake_box_point(1))
+    wait_until("the focus in lane 1's stake box", lambda: game.has_focus("cbox1"), timeout=20)
+    wheel_over(game, stake_box_point(2))
+    wheel_over(game, SKIN_SELECTOR_POINT)
+    time.sleep(0.5)  # a wheel that did something shows within this; nothing must show
+    check(game.text("cbox2") == NO_STAKE, f"the wheel changed lane 2's box: {game.text('cbox2')!r}")
+    check(game.text("ComboBox1") == STANDARD, "the wheel switched the skin")
+    check(game.has_focus("cbox1"), "the wheel took the focus")
+    wheel_over(game, stake_box_point(1))
+    wait_until("the wheel to pick 50 in the focused box",
+               lambda: game.text("cbox1") == "50", timeout=20)
+
+    # The skin's name, selected with a double click, pasted with the middle button.
+    run("xdotool", "mousemove", "--window", game.window, *map(str, SKIN_SELECTOR_POINT),
+        "click", "--repeat", "2", "1")
+    run("xdotool", "mousemove", "--window", game.window, *map(str, stake_box_point(4)),
+        "click", "2")
+    wait_until("the middle-click paste to replace lane 4's text",
+               lambda: game.text("cbox4") == STANDARD, timeout=20)
+    game.type_stake(4, "100")
+
+    game.press_start()
+    wait_until("the stake boxes hidden",
+               lambda: not any(game[f"cbox{lane}"].showing for lane in LANES), timeout=20)
+    check(not game.has_focus("ComboBox1"), "the focus went to the skin selector at START")
+    game.program.type("259")
+    check(game.text("ComboBox1") == STANDARD,
+          f"keys typed during the race reached the skin selector: {game.text('ComboBox1')!r}")
+    credits, _ = play_race_to_end(game, {1: 50, 4: 100}, STARTING_CREDITS)
+    game.press_start()
+    check_rearmed(game, credits)
+    wait_until("the focus in lane 1's stake box", lambda: game.has_focus("cbox1"), timeout=20)
+
+
+def forced_size(game):
+    """A size forced on the window from outside is put back."""
+    run("xdotool", "windowsize", game.window, "900", "600")
+    wait_until("the window's size put back",
+               lambda: game.program.geometry(game.window)[2:] == CLIENT_SIZE, timeout=20)
 
 
 def fifo_in_place_of(path):
@@ -567,6 +725,11 @@ SCENARIOS = {
     "fifo_stake_cue": (hostile_stake_cue, {"stake_cue": fifo_in_place_of}),
     "hour_long_stake_cue": (hostile_stake_cue, {"stake_cue": hour_long_wav_in_place_of}),
     "quiet_without_sound": (quiet_without_sound, {"audio_driver": "alsa"}),
+    "stand_in_font": (stand_in_font, {"environment": {"FONTCONFIG_FILE": NO_LIBERATION}}),
+    "lane_contrast": (lane_contrast, {}),
+    "hidden_stake_refused": (hidden_stake_refused, {}),
+    "wheel_and_focus": (wheel_and_focus, {}),
+    "forced_size": (forced_size, {}),
     "installed_elsewhere": (installed_elsewhere, {"installed": True}),
     "installed_player_skins": (installed_player_skins, {"installed": True, "player_skins": True}),
 }

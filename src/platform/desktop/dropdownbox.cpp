@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/dropdownbox.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <functional>
 #include <utility>
 
@@ -13,8 +17,8 @@ namespace tarvenna {
 // passed on only once that event has been handled in full.
 class PlayerEdit final : public QLineEdit {
 public:
-    PlayerEdit(QWidget *parent, std::function<void()> changed)
-        : QLineEdit(parent), changed_(std::move(changed))
+    PlayerEdit(QWidget *parent, std::function<void()> changed, std::function<bool(bool)> step)
+        : QLineEdit(parent), changed_(std::move(changed)), step_(std::move(step))
     {
         connect(this, &QLineEdit::textEdited, this, &PlayerEdit::noteEdit);
     }
@@ -35,14 +39,41 @@ protected:
         return handled;
     }
 
+    // The box keeps the history: the field's own is wiped each time the box follows its text.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool undo = event->matches(QKeySequence::Undo);
+        const bool redo = event->matches(QKeySequence::Redo);
+        if (!undo && !redo) {
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (step_(redo))
+            edited_ = true;
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
+        if (event->button() == Qt::MiddleButton && replacesPaste()) {
+            // The text under the pointer is not the player's to keep, as with a click into it.
+            const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
+            if (!pasted.isEmpty()) {
+                selectAll();
+                insert(pasted);
+                return;
+            }
+        }
         QLineEdit::mouseReleaseEvent(event);
         if (!clickSelects.isEmpty() && text() == clickSelects)
             selectAll();
     }
 
 private:
+    bool replacesPaste() const
+    {
+        return !clickSelects.isEmpty() && text() == clickSelects && !isReadOnly();
+    }
+
     void noteEdit()
     {
         if (handlingEvent())
@@ -52,19 +83,26 @@ private:
     }
 
     std::function<void()> changed_;
+    std::function<bool(bool)> step_;
     int depth_ = 0;
     bool edited_ = false;
 };
 
 DropDownBox::DropDownBox(QWidget *parent)
-    : QComboBox(parent), edit_(new PlayerEdit(this, [this] { tellOfEdit(); }))
+    : QComboBox(parent),
+      edit_(new PlayerEdit(
+          this, [this] { tellOfEdit(); }, [this](bool forth) { return stepThroughHistory(forth); }))
 {
     setLineEdit(edit_);
+    setFocusPolicy(Qt::StrongFocus); // the wheel gives no focus
     connect(this, &QComboBox::activated, this, &DropDownBox::tellOfPick);
-    // A text the game sets; the player's are followed once their event is handled in full.
+    // A text the game sets, or a pick; the player's edits are followed once their event is
+    // handled in full.
     connect(this, &QComboBox::editTextChanged, this, [this] {
+        if (putBackWhileClosed())
+            return; // followed as the text put back comes in
         if (!edit_->handlingEvent())
-            followText();
+            followOutsideChange();
     });
 }
 
@@ -73,27 +111,57 @@ void DropDownBox::setClickSelectsText(const QString &text)
     edit_->clickSelects = text;
 }
 
+void DropDownBox::setGameText(const QString &text)
+{
+    heldText_ = text;
+    setEditText(text);
+    undo_.clear();
+    redo_.clear();
+    lastShown_ = beforeOutside_ = shown();
+}
+
 void DropDownBox::setVisible(bool visible)
 {
     if (!visible)
         hidePopup();
+    closed_ = !visible;
+    heldText_ = edit_->text();
     QComboBox::setVisible(visible);
     setEnabled(visible); // a disabled box is given no focus and no input
 }
 
+void DropDownBox::wheelEvent(QWheelEvent *event)
+{
+    if (hasFocus())
+        QComboBox::wheelEvent(event);
+    else
+        event->ignore();
+}
+
 // Qt's box also announces its item as activated when editing finishes (Enter, the focus
-// leaving), which happens inside an event of the edit field; a pick from the list or with the
-// arrow keys never does.
+// leaving), which happens inside an event of the edit field; a pick from the list, with the
+// arrow keys or the wheel never does.
 void DropDownBox::tellOfPick()
 {
-    if (!edit_->handlingEvent())
-        tellOfChange();
+    if (edit_->handlingEvent())
+        return;
+    record(beforeOutside_);
+    tellOfChange();
 }
 
 void DropDownBox::tellOfEdit()
 {
+    const Shown before = lastShown_;
     followText();
+    record(before);
     tellOfChange();
+}
+
+void DropDownBox::followOutsideChange()
+{
+    beforeOutside_ = lastShown_;
+    followText();
+    lastShown_ = shown();
 }
 
 // Qt's box keeps its current item when the text changes, and its completion fills in the rest of
@@ -115,6 +183,46 @@ void DropDownBox::followText()
         edit_->setSelection(selectionStart, selectionLength);
     else
         edit_->setCursorPosition(cursor);
+}
+
+// A change the player made is a step of the history; stepping back or forth is none.
+void DropDownBox::record(const Shown &before)
+{
+    const Shown now = shown();
+    if (before.text != now.text) {
+        undo_.push_back(before);
+        redo_.clear();
+    }
+    lastShown_ = beforeOutside_ = now;
+}
+
+bool DropDownBox::stepThroughHistory(bool forth)
+{
+    std::vector<Shown> &from = forth ? redo_ : undo_;
+    std::vector<Shown> &to = forth ? undo_ : redo_;
+    if (from.empty())
+        return false;
+    to.push_back(shown());
+    lastShown_ = from.back();
+    from.pop_back();
+    edit_->setText(lastShown_.text);
+    edit_->setCursorPosition(lastShown_.cursor);
+    if (lastShown_.text == edit_->clickSelects)
+        edit_->selectAll(); // back to a text that is there to be typed over
+    return true;
+}
+
+bool DropDownBox::putBackWhileClosed()
+{
+    if (!closed_ || edit_->text() == heldText_)
+        return false;
+    edit_->setText(heldText_);
+    return true;
+}
+
+DropDownBox::Shown DropDownBox::shown() const
+{
+    return {edit_->text(), edit_->cursorPosition()};
 }
 
 void DropDownBox::tellOfChange()

@@ -57,6 +57,17 @@ void writeFixedSizeHints(QWidget *) {}
 
 #endif
 
+// Some window managers force a size of their own whatever the hints say (twm resizes on request
+// from anyone); the fixed size is asked for again, so nothing beyond the window's area shows.
+void keepFixedSize(QWidget *window)
+{
+    const QSize fixed = window->maximumSize();
+    if (window->minimumSize() != fixed || window->size() == fixed)
+        return;
+    QMetaObject::invokeMethod(
+        window, [window, fixed] { window->resize(fixed); }, Qt::QueuedConnection);
+}
+
 // Qt writes its own hints when it makes the native window; ours replace them as the window is
 // shown, which comes after that and before the window manager maps it.
 class FixedSizeHints final : public QObject {
@@ -66,8 +77,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto *window = static_cast<QWidget *>(watched);
         if (event->type() == QEvent::Show)
-            writeFixedSizeHints(static_cast<QWidget *>(watched));
+            writeFixedSizeHints(window);
+        else if (event->type() == QEvent::Resize)
+            keepFixedSize(window);
         return false;
     }
 };
