@@ -298,11 +298,20 @@ void runUntilTheFirstFinisher(HostileGame &game)
         runTicks(game, 1);
 }
 
+// Lets the sound thread take up every cue asked for so far, and its alerts ring.
+void settleCues(HostileGame &game)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(game.cues.isSettled(),
+                             int(std::chrono::milliseconds(HangBound).count()));
+    QCoreApplication::processEvents();
+}
+
 // Plays the cue or opens the picture that the path names, as a player makes the game do.
 void makeTheGameRead(HostileGame &game, const QString &path)
 {
     if (path == StakeCue) {
         stake(game, 1, "5");
+        settleCues(game);
         return;
     }
     if (path.endsWith(".gif")) {
@@ -310,12 +319,15 @@ void makeTheGameRead(HostileGame &game, const QString &path)
         return;
     }
     stake(game, 1, "50");
+    settleCues(game);
     const int alertsForTheStake = game.alerts;
     game.alerts = 0;
     pressStart(game);
+    settleCues(game);
     if (path == FirstFinisherCue) {
         QCOMPARE(game.alerts, 0); // the start cue is a good one
         runUntilTheFirstFinisher(game);
+        settleCues(game);
     }
     QCOMPARE(alertsForTheStake, 0);
 }
