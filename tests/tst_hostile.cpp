@@ -84,6 +84,8 @@ enum class Hostile {
     WavOfAnHourAt8kHz, // 29 MB: over the cue file limit
     WavOfAnHourAt1kHz, // 3.6 MB: under it, so it is read and cut
     SixHugePictures,
+    SixPicturesOfAHugeFrame,
+    HugeFramesOnATinyScreen,
     TinyFrames,
 };
 
@@ -157,17 +159,27 @@ QByteArray shortCue()
     return wavFile({}, QByteArray(4410 * 4, '\x10')); // 100 ms of 44.1 kHz stereo
 }
 
-// Three frames of 4096 × 4096 in a few kilobytes.
+// Frames of the given size on a screen of the given side, in a few kilobytes.
+QByteArray framesOn(int screenSide, QSize frameSize, int frames)
+{
+    GifBuilder gif;
+    gif.screen(screenSide, screenSide, {{0, 0, 0}, {255, 0, 0}});
+    const QByteArray frame =
+        GifBuilder().image(solidImage(QRect(QPoint(0, 0), frameSize), 1)).bytes().mid(6);
+    return gif.raw(frame.repeated(frames)).trailer().bytes();
+}
+
+// A 4096 × 4096 screen of three frames: 192 MiB composed, a few pixels decoded.
 QByteArray hugePicture()
 {
-    static const QByteArray bytes = [] {
-        GifBuilder gif;
-        gif.screen(4096, 4096, {{0, 0, 0}, {255, 0, 0}});
-        const QByteArray frame =
-            GifBuilder().image(solidImage(QRect(0, 0, 4096, 4096), 1)).bytes().mid(6);
-        return gif.raw(frame.repeated(3)).trailer().bytes();
-    }();
-    return bytes;
+    return framesOn(4096, QSize(1, 1), 3);
+}
+
+// One frame of 4096 × 4096 on a screen of 16 × 16: all work, almost no memory.
+QByteArray aHugeFrame(int frames)
+{
+    static const QByteArray bytes = framesOn(16, QSize(4096, 4096), 1);
+    return frames == 1 ? bytes : framesOn(16, QSize(4096, 4096), frames);
 }
 
 QByteArray tinyFrames(int count)
@@ -256,6 +268,14 @@ bool plant(Hostile hostile, const QString &path)
                 return false;
         }
         return true;
+    case Hostile::SixPicturesOfAHugeFrame:
+        for (int lane = 1; lane <= 6; ++lane) {
+            if (!write(QStringLiteral("skins/cars/%1.gif").arg(lane), aHugeFrame(1)))
+                return false;
+        }
+        return true;
+    case Hostile::HugeFramesOnATinyScreen:
+        return write(path, aHugeFrame(3));
     case Hostile::TinyFrames:
         return write(path, tinyFrames(250'000));
     }
@@ -454,6 +474,14 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn_data()
     QTest::newRow("skins/cars: six pictures of 4096 × 4096")
         << "skins/cars/2.gif" << Hostile::SixHugePictures
         << "Pictures too large together: \"%1\" takes them past 256 MiB";
+    // Decoding work: one such picture fits the skin's pixels, the second takes it past them; three
+    // such frames in the first lane's picture are more than a picture may decode.
+    QTest::newRow("skins/cars: six frames of 4096 × 4096 on tiny screens")
+        << "skins/cars/2.gif" << Hostile::SixPicturesOfAHugeFrame
+        << "Pictures too large together: \"%1\" takes them past 16 megapixels";
+    QTest::newRow("skins/cars/1.gif: three frames of 4096 × 4096 on a 16 × 16 screen")
+        << "skins/cars/1.gif" << Hostile::HugeFramesOnATinyScreen
+        << "Picture too large: its frames decode more than 16 megapixels\n\"%1\"";
     QTest::addRow("%s: 250,000 frames", qPrintable(CarPicture))
         << CarPicture << Hostile::TinyFrames << "Picture \"%1\" has more than 1000 frames";
 }
