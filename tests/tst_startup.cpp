@@ -182,7 +182,8 @@ void StartupTest::qtsOwnTextsFollowTheLocale()
 void StartupTest::aBusThatNeverAnswersIsLeftOut_data()
 {
     QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<QString>("address"); // %1 for the silent bus's socket, %2 the answering one's
+    // %1 for the silent bus's socket, %2 the answering one's, %3 a silent one in the abstract space
+    QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("leftOut");
     for (const QByteArray variable : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
         const auto row = [&](const char *name, const char *address, bool leftOut) {
@@ -190,6 +191,7 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut_data()
         };
         row("silent", "unix:path=%1", true);
         row("silent, with a guid", "unix:path=%1,guid=0123456789abcdef0123456789abcdef", true);
+        row("silent, abstract", "unix:abstract=%3", true);
         row("answering", "unix:path=%2", false);
         row("gone, then silent", "unix:path=%1.gone;unix:path=%1", true);
         row("answering, then silent", "unix:path=%2;unix:path=%1", false);
@@ -208,6 +210,10 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut()
     const QString silentPath = scratch_.filePath(QStringLiteral("silent"));
     QLocalServer silent; // accepts, and never says a word
     QVERIFY(silent.listen(silentPath));
+    QLocalServer silentAbstract;
+    silentAbstract.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString abstractName = silentPath + QStringLiteral(".abstract");
+    QVERIFY(silentAbstract.listen(abstractName));
     AnsweringBus answering(scratch_.filePath(QStringLiteral("answering")));
     QVERIFY(answering.isListening());
     const QByteArray otherVariable =
@@ -215,6 +221,7 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut()
     const QByteArray value = QString(address)
                                  .replace(QLatin1String("%1"), silentPath)
                                  .replace(QLatin1String("%2"), answering.serverPath())
+                                 .replace(QLatin1String("%3"), abstractName)
                                  .toUtf8();
     const std::optional<QByteArray> saved[] = {savedVariable(variable), savedVariable(otherVariable)};
     qputenv(variable, value);
