@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Big pictures in a skin: a player who drops six 400 × 300 animations of 60 frames into the cars
-// skin's folder. Prints how long switching to that skin takes (six files read, decoded and
-// composed, the field rearranged, the window repainted), and how evenly the race ticks come
-// afterwards, with the six big runners animating, next to a race of the standard runners in the
-// same run. The game's own handlers run with real time and real painting; only the sound and
-// the boxes are the test fakes.
+// skin's folder, more than a skin may decode, and then the worst skin the bounds let through:
+// six 1182 × 1182 animations of 2 full-screen frames, all but 0.01 of the 16 megapixels a skin
+// may decode. Prints how long the refusal takes, how long switching to the
+// worst skin takes (six files read, decoded and composed, the field rearranged, the window
+// repainted), and how evenly the race ticks come afterwards, with the six big runners animating,
+// next to a race of the standard runners in the same run. The game's own handlers run with real
+// time and real painting; only the sound and the boxes are the test fakes.
 //   tarvenna_bigskin [switches, 7]
 
 #include "syntheticgif.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace tarvenna;
@@ -52,9 +55,11 @@ double percentile(std::vector<double> values, double fraction)
     return values[size_t(fraction * double(values.size() - 1))];
 }
 
-void writeBigSkin(const QString &folder)
+constexpr int WorstSide = 1182;
+constexpr int WorstFrames = 2;
+
+void writeBigSkin(const QString &folder, const QByteArray &big)
 {
-    const QByteArray big = bench::syntheticAnimation();
     QDir().mkpath(folder + "/skins/cars");
     for (int lane = 1; lane <= 6; ++lane) {
         QFile file(folder + "/skins/cars/" + QString::number(lane) + ".gif");
@@ -76,14 +81,25 @@ struct Game {
     }()};
 };
 
-// Switches to the skin and lets the window repaint; the wall time it all took, in ms.
-double switchTo(Game &game, const QString &skin)
+// The process's CPU time so far, in ms: on a loaded machine it tells the work a switch costs
+// when the wall time mostly tells the wait for a core.
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// Switches to the skin and lets the window repaint; the wall time it all took, in ms, and the
+// CPU time added to cpuSpent.
+double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpuBefore = cpuMs();
     game.form.ComboBox1->setEditText(skin);
     game.form.ComboBox1Change();
     QApplication::processEvents();
+    if (cpuSpent)
+        cpuSpent->push_back(cpuMs() - cpuBefore);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -126,7 +142,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int switches = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir folder;
-    writeBigSkin(folder.path());
+    writeBigSkin(folder.path(), bench::syntheticAnimation());
     const WorkingFolder bigSkinFolder(folder.path()); // the skins are read relative to it
 
     Game game;
@@ -134,26 +150,31 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
     const std::vector<double> standardRace = raceTickIntervals(game);
 
-    std::vector<double> switchMs;
     QElapsedTimer refusal;
     refusal.start();
     try {
-        for (int i = 0; i < switches; ++i) { // each switch reads and decodes the six files afresh
-            refusal.restart();
-            switchMs.push_back(switchTo(game, CarsSkin));
-        }
-    } catch (const GameError &error) { // the skin's memory budget may refuse such pictures
+        switchTo(game, CarsSkin);
+        std::printf("skin switch to six 400 x 300 x 60 pictures was not refused\n");
+        return 1;
+    } catch (const GameError &error) {
         std::printf("skin switch to six 400 x 300 x 60 pictures refused after %.0f ms: %s\n",
                     double(refusal.nsecsElapsed()) / 1e6, qPrintable(error.message()));
-        printRace("standard runners,", standardRace);
-        return 0;
     }
+
+    writeBigSkin(folder.path(), bench::syntheticAnimation(WorstSide, WorstSide, WorstFrames));
+    std::vector<double> switchMs;
+    std::vector<double> switchCpuMs;
+    for (int i = 0; i < switches; ++i) // each switch reads and decodes the six files afresh
+        switchMs.push_back(switchTo(game, CarsSkin, &switchCpuMs));
     const std::vector<double> bigRace = raceTickIntervals(game);
 
     const Spread s = spreadOf(switchMs);
-    std::printf("skin switch to six 400 x 300 x 60 pictures, with the repaint: %.0f ms median "
-                "(%.0f..%.0f) over %d switches\n",
-                s.median, s.min, s.max, switches);
+    const Spread cpu = spreadOf(switchCpuMs);
+    std::printf("skin switch to the worst skin the bounds allow, six %d x %d x %d pictures, with "
+                "the repaint: %.0f ms median (%.0f..%.0f), CPU %.0f ms median (%.0f..%.0f), over "
+                "%d switches\n",
+                WorstSide, WorstSide, WorstFrames, s.median, s.min, s.max, cpu.median, cpu.min,
+                cpu.max, switches);
     printRace("standard runners,", standardRace);
     printRace("six big pictures,", bigRace);
     return game.dialogs.errors.isEmpty() ? 0 : 1;

@@ -54,35 +54,34 @@ void putLoopForever(GifFileType *gif)
     check(EGifPutExtensionTrailer(gif), "loop extension");
 }
 
-void putFrame(GifFileType *gif, int frame)
+void putFrame(GifFileType *gif, int frame, int width, int height, int frames)
 {
     GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, DelayCentiseconds, TransparentIndex};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension), "graphic control");
-    check(EGifPutImageDesc(gif, 0, 0, SyntheticWidth, SyntheticHeight, false, nullptr),
-          "image descriptor");
+    check(EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr), "image descriptor");
 
-    const int ringCentreX = SyntheticWidth / 2 + frame * 2;
-    const int ringCentreY = SyntheticHeight / 2;
-    const int discX = frame * SyntheticWidth / SyntheticFrames;
-    const int discY = SyntheticHeight / 3;
+    const int ringCentreX = width / 2 + frame * 2;
+    const int ringCentreY = height / 2;
+    const int discX = frame * width / frames;
+    const int discY = height / 3;
     const int discRadius = 60;
-    std::vector<GifPixelType> row(SyntheticWidth);
-    for (int y = 0; y < SyntheticHeight; ++y) {
-        for (int x = 0; x < SyntheticWidth; ++x) {
+    std::vector<GifPixelType> row(size_t(width), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const int dx = x - ringCentreX, dy = y - ringCentreY;
             const int ex = x - discX, ey = y - discY;
             const bool inDisc = ex * ex + ey * ey < discRadius * discRadius;
             row[size_t(x)] = inDisc ? TransparentIndex : GifPixelType((dx * dx + dy * dy) / 97 % 255);
         }
-        check(EGifPutLine(gif, row.data(), SyntheticWidth), "pixels");
+        check(EGifPutLine(gif, row.data(), width), "pixels");
     }
 }
 
 } // namespace
 
-QByteArray syntheticAnimation()
+QByteArray syntheticAnimation(int width, int height, int frames)
 {
     QByteArray bytes;
     int error = E_GIF_SUCCEEDED;
@@ -91,10 +90,10 @@ QByteArray syntheticAnimation()
         throw std::runtime_error("giflib could not start a GIF");
     EGifSetGifVersion(gif, true);
     const auto palette = rampPalette();
-    check(EGifPutScreenDesc(gif, SyntheticWidth, SyntheticHeight, 8, 0, palette.get()), "screen");
+    check(EGifPutScreenDesc(gif, width, height, 8, 0, palette.get()), "screen");
     putLoopForever(gif);
-    for (int frame = 0; frame < SyntheticFrames; ++frame)
-        putFrame(gif, frame);
+    for (int frame = 0; frame < frames; ++frame)
+        putFrame(gif, frame, width, height, frames);
     check(EGifCloseFile(gif, &error), "trailer");
     return bytes;
 }

@@ -7,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
     tarvenna::GameApplication app(argc, argv);
     tarvenna::settleInDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM));

@@ -89,6 +89,11 @@ void ApplicationTest::anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data()
     QTest::newRow("question mark") << "Why?" << "Why?.";
     QTest::newRow("Cyrillic letter") << "Нет файла" << "Нет файла.";
     QTest::newRow("period") << "Done." << "Done.";
+    QTest::newRow("a sentence, then the file's path")
+        << "Stream read error\n\"/game/skins/cars/2.gif\""
+        << "Stream read error.\n\"/game/skins/cars/2.gif\"";
+    QTest::newRow("a period, then the file's path")
+        << "Done.\n\"/game/1.gif\"" << "Done.\n\"/game/1.gif\"";
     QTest::newRow("hyphen, just below the period") << "a-" << "a-";
     QTest::newRow("comma") << "a," << "a,";
     QTest::newRow("closing parenthesis") << "(a)" << "(a)";

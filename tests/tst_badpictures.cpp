@@ -234,7 +234,9 @@ void TestBadPictures::aFileOf100MBIsRefusedBeforeItIsRead()
     file.write(realAnimation().bytes);
     QVERIFY(file.resize(100'000'000));
     file.close();
-    QCOMPARE(loadError(file.fileName()), QStringLiteral("Picture file too large: 100000000 bytes exceeds 64 MiB"));
+    QCOMPARE(loadError(file.fileName()),
+             QStringLiteral("Picture file too large: 100000000 bytes exceeds 64 MiB\n\"%1\"")
+                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 void TestBadPictures::aDirectoryWhereAFileShouldBeCannotBeOpened()

@@ -2,12 +2,19 @@
 #include "platform/sound/sdlcueplayer.h"
 #include "support/wavbuilder.h"
 
+#include <QApplication>
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
+#include <QLocalServer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -46,6 +53,17 @@ void writeSquareWave(const QString &path, qint16 level, int milliseconds)
     file.write(wavFile({Rate, Channels, 16}, samples));
 }
 
+// The player's line about a missing device, counted from any thread.
+std::atomic<int> noDeviceLines = 0;
+QtMessageHandler testLogger = nullptr;
+
+void countNoDeviceLines(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("No sound device")))
+        ++noDeviceLines;
+    testLogger(type, context, message);
+}
+
 qsizetype sampleCount(int milliseconds)
 {
     return qsizetype(Rate) * milliseconds / 1000 * Channels;
@@ -63,6 +81,7 @@ class CuePlayerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void aCueReachesTheDeviceAsPlayed();
     void theNextCueCutsOffTheOnePlaying();
@@ -71,6 +90,11 @@ private slots:
     void anUnplayableCuePlaysNothing();
     void withoutAnAudioDeviceCuesPlayNothing_data();
     void withoutAnAudioDeviceCuesPlayNothing();
+    void aFailedOpenWaitsBeforeTryingAgain_data();
+    void aFailedOpenWaitsBeforeTryingAgain();
+    void aRefusedCueIsRememberedUntilItsFileChanges();
+    void cuesCloseTogetherShareOneOpening();
+    void theWindowKeepsAnsweringWhileTheSoundServerHangs();
     void theDeviceClosesOnlyOnceTheCueHasPlayedOut();
     void playingACueLeavesTheQuitSignalsToTheGame();
 
@@ -81,6 +105,11 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
 };
+
+void CuePlayerTest::initTestCase()
+{
+    testLogger = qInstallMessageHandler(countNoDeviceLines);
+}
 
 void CuePlayerTest::init()
 {
@@ -160,9 +189,14 @@ void CuePlayerTest::anUnplayableCuePlaysNothing_data()
 {
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<bool>("exists");
+    const QByteArray aSecond(Rate * Channels * 2, '\x10');
     QTest::newRow("missing file") << QByteArray() << false;
     QTest::newRow("empty file") << QByteArray() << true;
     QTest::newRow("not a WAV") << QByteArray("RIFF but no wave in here") << true;
+    // Refused from the header: SDL never decodes them.
+    QTest::newRow("999 Hz") << wavFile({999, 1, 16}, aSecond) << true;
+    QTest::newRow("9 channels") << wavFile({Rate, 9, 16}, aSecond) << true;
+    QTest::newRow("no format chunk") << QByteArray("RIFF\x04\0\0\0WAVEdata\0\0\0\0", 20) << true;
 }
 
 // Rings the system's alert instead, which the offscreen platform cannot show; what is checked
@@ -176,10 +210,12 @@ void CuePlayerTest::anUnplayableCuePlaysNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
     }
-    SdlCuePlayer player(0ms);
+    int alerts = 0;
+    SdlCuePlayer player(0ms, [&alerts] { ++alerts; });
 
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("cue.wav")));
 
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, PatienceMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), PatienceMs);
     const QList<qint16> output = deviceOutput();
     QCOMPARE(output.size() - output.count(qint16(0)), 0);
@@ -204,10 +240,92 @@ void CuePlayerTest::withoutAnAudioDeviceCuesPlayNothing()
     SdlCuePlayer player;
 
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
     QVERIFY(!player.isDeviceOpen());
     // Nothing of SDL's audio stays running, so no driver thread wakes for a device never had.
     QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
     QVERIFY_THROWS_NO_EXCEPTION(player.play(path("loud.wav")));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
+}
+
+void CuePlayerTest::aFailedOpenWaitsBeforeTryingAgain_data()
+{
+    QTest::addColumn<int>("retryAfterMs");
+    QTest::addColumn<bool>("deviceComesBack");
+    QTest::addColumn<bool>("opensAgain");
+    QTest::newRow("retrying at once, the device back") << 0 << true << true;
+    QTest::newRow("retrying at once, the device still broken") << 0 << false << false;
+    QTest::newRow("backing off, the device back") << 3600000 << true << false;
+}
+
+// A sound server that failed is not asked again at once: with one that takes half a minute to
+// fail, every cue would keep the sound thread waiting that long again. The player says once,
+// however often it fails, that there is no device.
+void CuePlayerTest::aFailedOpenWaitsBeforeTryingAgain()
+{
+    QFETCH(int, retryAfterMs);
+    QFETCH(bool, deviceComesBack);
+    QFETCH(bool, opensAgain);
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(dir_->path())); // a folder: cannot open
+    writeSquareWave(path("loud.wav"), Loud, 100);
+    noDeviceLines = 0;
+    SdlCuePlayer player(5s, {}, std::chrono::milliseconds(retryAfterMs));
+    player.play(path("loud.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
+    QVERIFY(!player.isDeviceOpen());
+
+    if (deviceComesBack)
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path("device.raw")));
+    player.play(path("loud.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
+    QCOMPARE(player.isDeviceOpen(), opensAgain);
+    QCOMPARE(noDeviceLines.load(), 1);
+}
+
+// A cue refused is not read and decoded again on every keystroke; a new file of that name is.
+void CuePlayerTest::aRefusedCueIsRememberedUntilItsFileChanges()
+{
+    const QByteArray samples = QByteArray(Rate * Channels * 2 / 10, '\x20'); // 100 ms
+    const auto writeCue = [this, &samples](quint32 rate, const QDateTime &modified) {
+        QFile file(path("cue.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(wavFile({rate, Channels, 16}, samples));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    const QDateTime written = QDateTime::currentDateTime().addSecs(-60);
+    int alerts = 0;
+    SdlCuePlayer player(5s, [&alerts] { ++alerts; });
+
+    writeCue(999, written);
+    player.play(path("cue.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 1, PatienceMs);
+    writeCue(Rate, written); // as large and as old as the refused one: taken for it
+    player.play(path("cue.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(alerts, 2, PatienceMs);
+    writeCue(Rate, written.addSecs(1));
+    player.play(path("cue.wav"));
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(qint16(0x2020)), PatienceMs);
+    QVERIFY(player.isSettled());
+    QCoreApplication::processEvents();
+    QCOMPARE(alerts, 2);
+}
+
+// A race's cues come seconds apart: the device stays open between them rather than being opened
+// again for each. The disk device starts its file afresh on every opening, so the first cue is
+// still in it only if the device stayed open.
+void CuePlayerTest::cuesCloseTogetherShareOneOpening()
+{
+    const int cueMs = 100;
+    writeSquareWave(path("loud.wav"), Loud, cueMs);
+    writeSquareWave(path("quiet.wav"), Quiet, cueMs);
+    SdlCuePlayer player;
+
+    player.play(path("loud.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs), PatienceMs);
+    player.play(path("quiet.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs),
+                              PatienceMs);
+    QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs));
 }
 
 // Guards both ways: a device left open keeps SDL's thread waking for nothing, and one closed
@@ -219,14 +337,14 @@ void CuePlayerTest::theDeviceClosesOnlyOnceTheCueHasPlayedOut()
     SdlCuePlayer player(0ms);
 
     player.play(path("loud.wav"));
-    QVERIFY(player.isDeviceOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isDeviceOpen(), PatienceMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player.isDeviceOpen(), PatienceMs);
     QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs));
     // SDL's audio stops with the device, and with it any thread of its driver's.
     QCOMPARE(SDL_WasInit(SDL_INIT_AUDIO), Uint32(0));
 
     player.play(path("loud.wav"));
-    QVERIFY(player.isDeviceOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isDeviceOpen(), PatienceMs);
 }
 
 // SDL's audio starts its events, which take any quit signal still at its default for a quit event
@@ -239,11 +357,74 @@ void CuePlayerTest::playingACueLeavesTheQuitSignalsToTheGame()
         testHandlers[quitSignal] = std::signal(quitSignal, SIG_DFL);
     SdlCuePlayer player;
     player.play(path("loud.wav"));
-    QVERIFY(player.isDeviceOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(player.isDeviceOpen(), PatienceMs);
 
     for (const auto &[quitSignal, handler] : testHandlers)
         QVERIFY2(std::signal(quitSignal, handler) == SIG_DFL, "SDL took the signal over");
 }
 
-QTEST_MAIN(CuePlayerTest)
+namespace {
+
+const QString WindowBesideAHungServer = QStringLiteral("--window-beside-a-hung-server");
+// The window's ticks that must pass while the sound thread is still waiting for the server.
+constexpr int TicksWhileHung = 50;
+
+// The child's side: a window thread that plays a cue on each of its first ticks and counts its
+// ticks, with the sound server hung. Prints what it saw: its ticks, and whether the sound thread
+// was still busy with the cues when the last of them came.
+int windowBesideAHungServer(const QString &cue)
+{
+    SdlCuePlayer player;
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(10);
+    tick.callOnTimeout([&] {
+        if (++ticks <= 5)
+            player.play(cue);
+        if (ticks == TicksWhileHung) {
+            std::printf("%d %s\n", ticks, player.isSettled() ? "settled" : "busy");
+            QCoreApplication::quit();
+        }
+    });
+    tick.start();
+    QTimer::singleShot(PatienceMs, [] { QCoreApplication::exit(1); }); // a hang, caught
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+// A sound server that accepts and never answers keeps SDL waiting half a minute. The window's
+// thread must go on answering meanwhile: a child process plays cues against such a server, and
+// its timer must keep firing while SDL still waits. The child is left to end with its sound
+// thread stuck, which no later test should share.
+void CuePlayerTest::theWindowKeepsAnsweringWhileTheSoundServerHangs()
+{
+    QLocalServer server; // accepts, and never says a word
+    QVERIFY(server.listen(path("pulse")));
+    writeSquareWave(path("loud.wav"), Loud, 100);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("SDL_AUDIODRIVER", "pulseaudio");
+    environment.insert("PULSE_SERVER", "unix:" + path("pulse"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {WindowBesideAHungServer, path("loud.wav")});
+
+    QVERIFY(child.waitForFinished(2 * PatienceMs));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    QCOMPARE(child.readAllStandardOutput().trimmed(),
+             QByteArray::number(TicksWhileHung) + " busy");
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == WindowBesideAHungServer)
+        return windowBesideAHungServer(app.arguments().value(2));
+    CuePlayerTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_cueplayer.moc"

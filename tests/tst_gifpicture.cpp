@@ -91,6 +91,14 @@ QByteArray framesOfOnePixel(int count)
     return GifBuilder().screen(1, 1, Colours).raw(frame.repeated(count)).trailer().bytes();
 }
 
+// One frame of 4096 × 4096 on a screen of one pixel: all decoding work, almost no memory.
+GifBuilder hugeFrameOnAPixel()
+{
+    static const GifBuilder gif =
+        GifBuilder().screen(1, 1, Colours).image(solidImage(QRect(0, 0, 4096, 4096), red));
+    return gif;
+}
+
 // A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed and 1 MB
 // decoded; drawn at another ratio than 1:1, a copy of 4 MB times the ratio's square as well.
 QString writeMillionPixelPicture(const QString &path)
@@ -459,6 +467,11 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
     QTest::newRow("frames above 256 MiB")
         << fourLargeFrames.bytes() << "Picture too large: its frames need more than 256 MiB";
     QTest::newRow("1001 frames") << framesOfOnePixel(1001) << "Picture has more than 1000 frames";
+    // The work bound counts each frame's whole area, though only a pixel of it is on the screen;
+    // the frame past it is refused from its header, before it is decoded.
+    QTest::newRow("frames decoding past 16 megapixels")
+        << hugeFrameOnAPixel().image(solidImage(QRect(0, 0, 1, 1), red)).bytes()
+        << "Picture too large: its frames decode more than 16 megapixels";
 }
 
 void TestGifPicture::unreadablePicturesGiveTheirError()
@@ -481,6 +494,8 @@ void TestGifPicture::picturesAtTheLimitsLoad_data()
         << GifBuilder().screen(1, 1, Colours).image(solidImage(QRect(0, 0, 4096, 1), red)).bytes()
         << 1;
     QTest::newRow("1000 frames") << framesOfOnePixel(1000) << 1000;
+    QTest::newRow("frame 4096 × 4096 on a 1 × 1 screen, 16 megapixels")
+        << hugeFrameOnAPixel().trailer().bytes() << 1;
 }
 
 void TestGifPicture::picturesAtTheLimitsLoad()
@@ -542,7 +557,8 @@ void TestGifPicture::loadOfAnEmptyFileIsAStreamReadError()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QCOMPARE(errorFrom([&] { GifPicture::load(file.fileName()); }),
-             QStringLiteral("Stream read error"));
+             QStringLiteral("Stream read error\n\"%1\"")
+                 .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())));
 }
 
 void TestGifPicture::loadNamesTheFullPathOfAFileItCannotOpen_data()
@@ -579,7 +595,7 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
 {
     QFETCH(qreal, pixelRatio);
     QFETCH(int, picturesLoaded);
-    PictureBudget budget(qint64(8) << 20, pixelRatio);
+    PictureBudget budget(qint64(8) << 20, qint64(8) << 20, pixelRatio);
     const QStringList paths{writeMillionPixelPicture("first.gif"),
                             writeMillionPixelPicture("second.gif")};
     int loaded = 0;

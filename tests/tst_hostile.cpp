@@ -78,6 +78,8 @@ enum class Hostile {
     WavOfAnHourAt8kHz, // 29 MB: over the cue file limit
     WavOfAnHourAt1kHz, // 3.6 MB: under it, so it is read and cut
     SixHugePictures,
+    SixPicturesOfAHugeFrame,
+    HugeFramesOnATinyScreen,
     TinyFrames,
 };
 
@@ -138,17 +140,27 @@ QByteArray shortCue()
     return wavFile({}, QByteArray(4410 * 4, '\x10')); // 100 ms of 44.1 kHz stereo
 }
 
-// Three frames of 4096 × 4096 in a few kilobytes.
+// Frames of the given size on a screen of the given side, in a few kilobytes.
+QByteArray framesOn(int screenSide, QSize frameSize, int frames)
+{
+    GifBuilder gif;
+    gif.screen(screenSide, screenSide, {{0, 0, 0}, {255, 0, 0}});
+    const QByteArray frame =
+        GifBuilder().image(solidImage(QRect(QPoint(0, 0), frameSize), 1)).bytes().mid(6);
+    return gif.raw(frame.repeated(frames)).trailer().bytes();
+}
+
+// A 4096 × 4096 screen of three frames: 192 MiB composed, a few pixels decoded.
 QByteArray hugePicture()
 {
-    static const QByteArray bytes = [] {
-        GifBuilder gif;
-        gif.screen(4096, 4096, {{0, 0, 0}, {255, 0, 0}});
-        const QByteArray frame =
-            GifBuilder().image(solidImage(QRect(0, 0, 4096, 4096), 1)).bytes().mid(6);
-        return gif.raw(frame.repeated(3)).trailer().bytes();
-    }();
-    return bytes;
+    return framesOn(4096, QSize(1, 1), 3);
+}
+
+// One frame of 4096 × 4096 on a screen of 16 × 16: all work, almost no memory.
+QByteArray aHugeFrame(int frames)
+{
+    static const QByteArray bytes = framesOn(16, QSize(4096, 4096), 1);
+    return frames == 1 ? bytes : framesOn(16, QSize(4096, 4096), frames);
 }
 
 QByteArray tinyFrames(int count)
@@ -237,6 +249,14 @@ bool plant(Hostile hostile, const QString &path)
                 return false;
         }
         return true;
+    case Hostile::SixPicturesOfAHugeFrame:
+        for (int lane = 1; lane <= 6; ++lane) {
+            if (!write(QStringLiteral("skins/cars/%1.gif").arg(lane), aHugeFrame(1)))
+                return false;
+        }
+        return true;
+    case Hostile::HugeFramesOnATinyScreen:
+        return write(path, aHugeFrame(3));
     case Hostile::TinyFrames:
         return write(path, tinyFrames(250'000));
     }
@@ -271,11 +291,20 @@ void runUntilTheFirstFinisher(FakeGame &game)
         runTicks(game, 1);
 }
 
+// Lets the sound thread take up every cue asked for so far, and its alerts ring.
+void settleCues(FakeGame &game)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(game.player->isSettled(),
+                             int(std::chrono::milliseconds(HangBound).count()));
+    QCoreApplication::processEvents();
+}
+
 // Plays the cue or opens the picture that the path names, as a player makes the game do.
 void makeTheGameRead(FakeGame &game, const QString &path)
 {
     if (path == StakeCue) {
         stake(game, 1, "5");
+        settleCues(game);
         return;
     }
     if (path.endsWith(".gif")) {
@@ -283,12 +312,15 @@ void makeTheGameRead(FakeGame &game, const QString &path)
         return;
     }
     stake(game, 1, "50");
+    settleCues(game);
     const int alertsForTheStake = game.alerts;
     game.alerts = 0;
     pressStart(game);
+    settleCues(game);
     if (path == FirstFinisherCue) {
         QCOMPARE(game.alerts, 0); // the start cue is a good one
         runUntilTheFirstFinisher(game);
+        settleCues(game);
     }
     QCOMPARE(alertsForTheStake, 0);
 }
@@ -411,6 +443,14 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn_data()
     QTest::newRow("skins/cars: six pictures of 4096 × 4096")
         << "skins/cars/2.gif" << Hostile::SixHugePictures
         << "Pictures too large together: \"%1\" takes them past 256 MiB";
+    // Decoding work: one such picture fits the skin's pixels, the second takes it past them; three
+    // such frames in the first lane's picture are more than a picture may decode.
+    QTest::newRow("skins/cars: six frames of 4096 × 4096 on tiny screens")
+        << "skins/cars/2.gif" << Hostile::SixPicturesOfAHugeFrame
+        << "Pictures too large together: \"%1\" takes them past 16 megapixels";
+    QTest::newRow("skins/cars/1.gif: three frames of 4096 × 4096 on a 16 × 16 screen")
+        << "skins/cars/1.gif" << Hostile::HugeFramesOnATinyScreen
+        << "Picture too large: its frames decode more than 16 megapixels\n\"%1\"";
     QTest::addRow("%s: 250,000 frames", qPrintable(CarPicture))
         << CarPicture << Hostile::TinyFrames << "Picture \"%1\" has more than 1000 frames";
 }

@@ -5,15 +5,23 @@
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -78,6 +86,52 @@ QByteArray cutInItsFirstFrame()
 
 enum class Damage { FolderGone, FileGone, Written };
 
+const QString SwitchUnderAMemoryLimit = QStringLiteral("--switch-under-a-memory-limit");
+
+// A 4096 × 4096 screen whose three pixel frames are each cleared to the background after showing:
+// 192 MiB of composed frames, inside every limit on pictures, and a copy of the screen for each.
+QByteArray framesThatNeedMemory()
+{
+    GifBuilder gif;
+    gif.screen(4096, 4096, {{0, 0, 0}, {255, 0, 0}});
+    for (int frame = 0; frame < 3; ++frame)
+        gif.graphicControl(10, 2).image(solidImage(QRect(frame, 0, 1, 1), 1));
+    return gif.trailer().bytes();
+}
+
+// Lowers this process's address space to what it uses now and headroom more, so that one more
+// big allocation fails; false where that cannot be done.
+bool limitAddressSpace(qint64 headroomBytes)
+{
+#ifdef Q_OS_LINUX
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 pages = statm.readAll().split(' ').value(0).toLongLong();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t(pages * sysconf(_SC_PAGESIZE) + headroomBytes);
+    return pages > 0 && setrlimit(RLIMIT_AS, &limit) == 0;
+#else
+    Q_UNUSED(headroomBytes);
+    return false;
+#endif
+}
+
+// The child's side: switches skins in the folder with room for one copy of the big screen, not
+// two, and prints the error box's text and whether the field kept its skin.
+int switchUnderAMemoryLimit(const QString &folder)
+{
+    const WorkingFolder childFolder(folder);
+    FakeGame game;
+    const FieldLook before = lookOf(game.form);
+    if (!limitAddressSpace(qint64(96) << 20))
+        return 2;
+    typeSkin(game.form, CarsSkin);
+    const bool kept = lookOf(game.form) == before;
+    std::printf("%s\n%s\n", qPrintable(game.dialogs.errors.join(u'|')), kept ? "kept" : "changed");
+    return 0;
+}
+
 } // namespace
 
 class SkinsTest : public QObject {
@@ -96,6 +150,7 @@ private slots:
     void finishedRunnerShowsFrameZeroOfItsNewPictureStill();
     void failedSwitchLeavesTheFieldAsItWas_data();
     void failedSwitchLeavesTheFieldAsItWas();
+    void aPictureMemoryCannotHoldIsTooLarge();
 
 private:
     std::unique_ptr<SkinFolder> skins_;
@@ -270,14 +325,14 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas_data()
     QTest::newRow("lane 6 missing")
         << "skins/cars/6.gif" << Damage::FileGone << QByteArray() << cannotOpen;
     QTest::newRow("lane 4 not a picture") << "skins/cars/4.gif" << Damage::Written
-                                          << QByteArray("GIF12a garbage") << "Unknown GIF version";
+                                          << QByteArray("GIF12a garbage") << "Unknown GIF version\n\"%1\"";
     QTest::newRow("lane 5 not a GIF version")
         << "skins/cars/5.gif" << Damage::Written << QByteArray("GIF90a and then nothing")
-        << "Unknown GIF version";
+        << "Unknown GIF version\n\"%1\"";
     QTest::newRow("lane 4 empty") << "skins/cars/4.gif" << Damage::Written << QByteArray()
-                                  << "Stream read error";
+                                  << "Stream read error\n\"%1\"";
     QTest::newRow("lane 2 cut short in its first frame")
-        << "skins/cars/2.gif" << Damage::Written << cutInItsFirstFrame() << "Stream read error";
+        << "skins/cars/2.gif" << Damage::Written << cutInItsFirstFrame() << "Stream read error\n\"%1\"";
 }
 
 // The runners keep their pictures and go on animating from the frame they had on show.
@@ -322,5 +377,39 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
     QVERIFY(framesMoveOn(game));
 }
 
-QTEST_MAIN(SkinsTest)
+// Memory that runs out while a picture is composed makes that picture too large, like any other
+// limit, and the switch fails whole; the game goes on. Run in a child process whose address
+// space is lowered just before the switch.
+void SkinsTest::aPictureMemoryCannotHoldIsTooLarge()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("The address space is limited through Linux's /proc here");
+#endif
+    QFile file(QStringLiteral("skins/cars/4.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(framesThatNeedMemory());
+    file.close();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {SwitchUnderAMemoryLimit, skins_->path()});
+
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
+             QStringLiteral("Picture too large: no memory left to decode it\n\"%1\"\nkept\n")
+                 .arg(path));
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (app.arguments().value(1) == SwitchUnderAMemoryLimit)
+        return switchUnderAMemoryLimit(app.arguments().value(2));
+    SkinsTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_skins.moc"

@@ -4,12 +4,80 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTranslator>
+
+#include <atomic>
+#include <optional>
 
 using namespace tarvenna;
 using tarvenna::support::WorkingFolder;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A bus that answers whatever it is sent, on a thread of its own, since trying it blocks.
+class AnsweringBus : public QThread {
+public:
+    explicit AnsweringBus(const QString &path) : path_(path)
+    {
+        start();
+        while (!listening_ && !failed_)
+            QThread::yieldCurrentThread();
+    }
+    ~AnsweringBus() override
+    {
+        stop_ = true;
+        wait();
+    }
+    bool isListening() const { return listening_; }
+    QString serverPath() const { return path_; }
+
+private:
+    void run() override
+    {
+        QLocalServer server;
+        if (!server.listen(path_)) {
+            failed_ = true;
+            return;
+        }
+        listening_ = true;
+        while (!stop_) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            QLocalSocket *client = server.nextPendingConnection();
+            if (client->waitForReadyRead(5000))
+                client->write("REJECTED EXTERNAL\r\n");
+            client->waitForBytesWritten(5000);
+        }
+    }
+
+    QString path_;
+    std::atomic<bool> listening_ = false;
+    std::atomic<bool> failed_ = false;
+    std::atomic<bool> stop_ = false;
+};
+
+std::optional<QByteArray> savedVariable(const QByteArray &name)
+{
+    if (!qEnvironmentVariableIsSet(name.constData()))
+        return std::nullopt;
+    return qgetenv(name.constData());
+}
+
+void restoreVariable(const QByteArray &name, const std::optional<QByteArray> &value)
+{
+    if (value)
+        qputenv(name.constData(), *value);
+    else
+        qunsetenv(name.constData());
+}
+
+} // namespace
 
 // Where the game settles at start-up: laid out in a scratch folder as a player's folder, a build's
 // game folder and an installed tree, with the test's own working directory put back after each.
@@ -24,6 +92,9 @@ private slots:
     void theGameSettlesWhereItsDataIs();
 
     void qtsOwnTextsFollowTheLocale();
+
+    void aBusThatNeverAnswersIsLeftOut_data();
+    void aBusThatNeverAnswersIsLeftOut();
 
 private:
     void makeFolder(const QString &relative);
@@ -110,6 +181,63 @@ void StartupTest::qtsOwnTextsFollowTheLocale()
     QVERIFY2(installed, "no Qt translations for Russian: is qt6-translations-l10n installed?");
     QCOMPARE(QLineEdit::tr("&Undo"), QStringLiteral("&Отменить действие"));
     QCOMPARE(english, QStringLiteral("&Undo"));
+}
+
+void StartupTest::aBusThatNeverAnswersIsLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    // %1 for the silent bus's socket, %2 the answering one's, %3 a silent one in the abstract space
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("leftOut");
+    for (const QByteArray variable : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
+        const auto row = [&](const char *name, const char *address, bool leftOut) {
+            QTest::addRow("%s: %s", variable.constData(), name) << variable << address << leftOut;
+        };
+        row("silent", "unix:path=%1", true);
+        row("silent, with a guid", "unix:path=%1,guid=0123456789abcdef0123456789abcdef", true);
+        row("silent, abstract", "unix:abstract=%3", true);
+        row("answering", "unix:path=%2", false);
+        row("gone, then silent", "unix:path=%1.gone;unix:path=%1", true);
+        row("answering, then silent", "unix:path=%2;unix:path=%1", false);
+        row("gone", "unix:path=%1.gone", false); // Qt gives up on it at once
+        row("over TCP, then silent", "tcp:host=localhost,port=9;unix:path=%1", false);
+    }
+}
+
+// A bus that accepts and never answers would keep Qt waiting without end before the window
+// appears; the game starts without it instead. Only that bus's variable goes.
+void StartupTest::aBusThatNeverAnswersIsLeftOut()
+{
+    QFETCH(QByteArray, variable);
+    QFETCH(QString, address);
+    QFETCH(bool, leftOut);
+    const QString silentPath = scratch_.filePath(QStringLiteral("silent"));
+    QLocalServer silent; // accepts, and never says a word
+    QVERIFY(silent.listen(silentPath));
+    QLocalServer silentAbstract;
+    silentAbstract.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    const QString abstractName = silentPath + QStringLiteral(".abstract");
+    QVERIFY(silentAbstract.listen(abstractName));
+    AnsweringBus answering(scratch_.filePath(QStringLiteral("answering")));
+    QVERIFY(answering.isListening());
+    const QByteArray otherVariable =
+        variable == "DBUS_SESSION_BUS_ADDRESS" ? "AT_SPI_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    const QByteArray value = QString(address)
+                                 .replace(QLatin1String("%1"), silentPath)
+                                 .replace(QLatin1String("%2"), answering.serverPath())
+                                 .replace(QLatin1String("%3"), abstractName)
+                                 .toUtf8();
+    const std::optional<QByteArray> saved[] = {savedVariable(variable), savedVariable(otherVariable)};
+    qputenv(variable, value);
+    qunsetenv(otherVariable);
+
+    const QStringList result = leaveOutSilentBuses(200ms);
+    const bool set = qEnvironmentVariableIsSet(variable.constData());
+    restoreVariable(variable, saved[0]);
+    restoreVariable(otherVariable, saved[1]);
+
+    QCOMPARE(result, leftOut ? QStringList{QString::fromLatin1(variable)} : QStringList{});
+    QCOMPARE(set, !leftOut);
 }
 
 QTEST_MAIN(StartupTest)

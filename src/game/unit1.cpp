@@ -369,7 +369,8 @@ void TForm1::ComboBox1Change()
 
     std::array<GifPicture, LaneCount> pictures;
     try {
-        PictureBudget budget(skins::SkinBudgetBytes, devicePixelRatioF());
+        PictureBudget budget(skins::SkinBudgetBytes, skins::SkinBudgetPixels,
+                             devicePixelRatioF());
         for (int lane = 1; lane <= LaneCount; ++lane)
             pictures[lane - 1] = GifPicture::load(skins::picturePath(*skin, lane), &budget);
     } catch (...) {

@@ -116,9 +116,12 @@ QString withLongWordsBroken(const QString &text, const QFont &font, int width)
 
 QString errorBoxText(const QString &message)
 {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
+    // The rule is the sentence's, on the first line: a file's path on a line after it stays as is.
+    const qsizetype sentenceEnd = message.contains(u'\n') ? message.indexOf(u'\n') : message.size();
+    QString text = message;
+    if (sentenceEnd > 0 && text.at(sentenceEnd - 1) > u'.')
+        text.insert(sentenceEnd, u'.');
+    return text;
 }
 
 void ModalDialogs::showError(const QString &message)

@@ -17,7 +17,8 @@ namespace tarvenna {
 QString withLongWordsBroken(const QString &text, const QFont &font, int width);
 
 // The error box appends a period unless the message already ends in a period or in a character
-// that sorts below it (a space, '!', '\'', ')', ',', '-' and the like).
+// that sorts below it (a space, '!', '\'', ')', ',', '-' and the like). Of a message of several
+// lines, only the first, its sentence, takes the period: the lines after it name a file.
 QString errorBoxText(const QString &message);
 
 // The two modal boxes the game shows. Modal boxes run a nested event loop, so races and

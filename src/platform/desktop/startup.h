@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QString>
+#include <QStringList>
+#include <chrono>
 
 class QCoreApplication;
 
@@ -20,5 +22,14 @@ QString settleInDataFolder(const QString &programFolder, const QString &dataFrom
 // Installs Qt's own translations for the default locale, so the texts Qt draws (a text box's
 // context menu, dialog buttons) follow the system's language. Returns false when there are none.
 bool installQtTranslations(QCoreApplication &application);
+
+// Qt waits on a D-Bus bus's handshake without end, so a session or accessibility bus that
+// accepts and never answers would keep the window from ever appearing. Before the application is
+// made, each bus named in DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS is tried at its first
+// local socket that can be reached; one that does not answer within patience is left out of this
+// process (its variable unset), and one line on stderr says so. A bus that cannot be reached at
+// all, or over another transport, is left to Qt, which gives up on it at once. Returns the
+// variables left out.
+QStringList leaveOutSilentBuses(std::chrono::milliseconds patience);
 
 } // namespace tarvenna

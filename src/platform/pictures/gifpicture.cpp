@@ -25,12 +25,15 @@ namespace {
 // A logical screen or frame wider or taller than this is refused; runner pictures are a few
 // dozen pixels across.
 constexpr int MaxSide = 4096;
-// All frames together may cost at most this much. A frame costs its composed screen (4 bytes a
-// pixel), one byte for each pixel it decodes (which also bounds the decoding work, so a small
-// file full of huge frames cannot stall the game) and a fixed amount for its bookkeeping here
-// and in giflib.
+// All frames together may cost at most this much memory. A frame costs its composed screen
+// (4 bytes a pixel), one byte for each pixel it decodes and a fixed amount for its bookkeeping
+// here and in giflib.
 constexpr qint64 MaxDecodedBytes = qint64(256) << 20;
 constexpr qint64 FrameBookkeepingBytes = 1024;
+// All frames together may decode at most this many pixels, each frame its whole area whether or
+// not it lies on the screen: the work bound, so that a small file of a few huge frames cannot
+// stall the game. One frame of the largest side fits; runner pictures decode a few thousand.
+constexpr qint64 MaxDecodedPixels = qint64(MaxSide) * MaxSide;
 // A file larger than this is refused before it is read into memory at all. Runner pictures
 // take a few kilobytes.
 constexpr qint64 MaxFileBytes = qint64(64) << 20;
@@ -69,6 +72,27 @@ QString fullPath(const QString &path)
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
 }
 
+// A picture's own error from a load: its sentence, and on a line after it the file it is about.
+GameError naming(const GameError &error, const QString &path)
+{
+    return GameError(QStringLiteral("%1\n\"%2\"").arg(error.message(), fullPath(path)));
+}
+
+// Memory for a frame could not be had, though every limit let the picture through.
+GameError noMemoryLeft()
+{
+    return GameError(QStringLiteral("Picture too large: no memory left to decode it"));
+}
+
+// An image the decoder is about to write to: one of its own, or the picture's error when the
+// memory for it cannot be had (Qt then leaves the image null rather than failing).
+void ownPixels(QImage &image)
+{
+    image.detach();
+    if (image.isNull())
+        throw noMemoryLeft();
+}
+
 GameError cannotOpen(const QString &path, QString reason)
 {
     while (!reason.isEmpty() && (reason.back() == u'.' || reason.back().isSpace()))
@@ -78,7 +102,7 @@ GameError cannotOpen(const QString &path, QString reason)
 
 // Passing a cap that the file's name belongs with: the load that meets it names the file.
 struct CapPassed {
-    enum Cap { Frames, SharedBudget } cap;
+    enum Cap { Frames, SharedBudget, SharedPixels } cap;
     qint64 limit;
 };
 
@@ -91,9 +115,11 @@ GameError capError(const CapPassed &passed, const QString &path)
         return GameError(
             QStringLiteral("%1 has more than %2 frames").arg(picture).arg(passed.limit));
     }
-    return GameError(QStringLiteral("Pictures too large together: \"%1\" takes them past %2 MiB")
-                         .arg(fullPath(path))
-                         .arg(passed.limit >> 20));
+    const QString past = passed.cap == CapPassed::SharedBudget
+                             ? QStringLiteral("%1 MiB").arg(passed.limit >> 20)
+                             : QStringLiteral("%1 megapixels").arg(passed.limit >> 20);
+    return GameError(QStringLiteral("Pictures too large together: \"%1\" takes them past %2")
+                         .arg(fullPath(path), past));
 }
 
 // giflib only compares the signature's first three letters, and case-sensitively; we take the
@@ -208,6 +234,8 @@ public:
             readRecords();
         } catch (const DamagedData &) {
             // The frames complete so far stand.
+        } catch (const std::bad_alloc &) {
+            throw noMemoryLeft();
         }
         if (picture_.frames_.empty())
             throw streamReadError();
@@ -279,10 +307,13 @@ private:
     {
         if (pendingClear_ != screenRect()) {
             QImage image = base_;
+            ownPixels(image);
             clear(image, pendingClear_);
             return image;
         }
         QImage image(picture_.screenSize_, QImage::Format_ARGB32_Premultiplied);
+        if (!picture_.screenSize_.isEmpty() && image.isNull())
+            throw noMemoryLeft();
         image.fill(Qt::transparent);
         return image;
     }
@@ -293,14 +324,22 @@ private:
         const qint64 screenBytes = qint64(screen.width()) * screen.height() * 4;
         const qint64 frameBytes = screenBytes + qint64(frame.Width) * frame.Height +
                                   FrameBookkeepingBytes;
+        const qint64 framePixels = qint64(frame.Width) * frame.Height;
         decodedBytes_ += frameBytes;
+        decodedPixels_ += framePixels;
         if (decodedBytes_ > MaxDecodedBytes)
             throw GameError(QStringLiteral("Picture too large: its frames need more than %1 MiB")
                                 .arg(MaxDecodedBytes >> 20));
+        if (decodedPixels_ > MaxDecodedPixels)
+            throw GameError(
+                QStringLiteral("Picture too large: its frames decode more than %1 megapixels")
+                    .arg(MaxDecodedPixels >> 20));
         if (picture_.frames_.size() >= size_t(MaxFrames))
             throw CapPassed{CapPassed::Frames, MaxFrames};
-        if (budget_ && !budget_->charge(frameBytes, screenBytes))
+        if (budget_ && !budget_->chargeMemory(frameBytes, screenBytes))
             throw CapPassed{CapPassed::SharedBudget, budget_->limit()};
+        if (budget_ && !budget_->chargePixels(framePixels))
+            throw CapPassed{CapPassed::SharedPixels, budget_->pixelLimit()};
     }
 
     void drawFrame(QImage &image, const GifImageDesc &frame)
@@ -384,6 +423,7 @@ private:
     GraphicsControlBlock control_ = noGraphicControl();
     std::vector<GifPixelType> indices_; // the frame being decoded
     qint64 decodedBytes_ = 0;
+    qint64 decodedPixels_ = 0;
 };
 
 GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
@@ -391,11 +431,13 @@ GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
     FileContents file = readRegularFile(path, MaxFileBytes);
     if (file.outcome == FileContents::Outcome::CannotOpen)
         throw cannotOpen(path, file.reason);
-    checkFileSize(file.size);
     try {
+        checkFileSize(file.size);
         return decode(file.bytes, budget);
     } catch (const CapPassed &passed) {
         throw capError(passed, path);
+    } catch (const GameError &error) {
+        throw naming(error, path);
     }
 }
 

@@ -11,7 +11,7 @@ namespace tarvenna {
 
 // One composed frame: the whole logical screen as it looks while the frame is on show.
 struct GifFrame {
-    QImage image;      // ARGB32_Premultiplied, logical-screen sized; transparent where nothing is drawn
+    QImage image; // ARGB32_Premultiplied, logical-screen sized; transparent where nothing is drawn
     int displayMs = 50;
 };
 
@@ -19,31 +19,44 @@ struct GifFrame {
 int frameDisplayMs(int delayCentiseconds);
 
 // What a set of pictures shown together, such as a skin's six runners, may cost between them:
-// their composed frames, a drawn copy of each and the decoding. Each load charges it frame by
-// frame, so the picture that would pass it is refused before it is decoded in full.
+// their composed frames, a drawn copy of each and the decoding in memory, and the pixels their
+// frames decode (each frame's whole area, on the screen or off it) in work. Each load charges it
+// frame by frame from the frame's header, so the picture that would pass it is refused before
+// that frame is decoded.
 class PictureBudget {
 public:
     // Frames are drawn at drawnPixelRatio. At 1:1 the drawn copy shares the composed frame's
-    // memory; at any other ratio it is a scaled copy of its own, the ratio's square times the screen.
-    explicit PictureBudget(qint64 limitBytes, qreal drawnPixelRatio = 1.0)
+    // memory; at any other ratio it is a scaled copy of its own, the ratio's square times the
+    // screen.
+    PictureBudget(qint64 limitBytes, qint64 limitPixels, qreal drawnPixelRatio = 1.0)
         : limit_(limitBytes),
+          pixelLimit_(limitPixels),
           drawnCopyScale_(drawnPixelRatio == 1.0 ? 0.0 : drawnPixelRatio * drawnPixelRatio)
     {
     }
 
     // Charges a frame composed on a screen of screenBytes that costs frameBytes in all; false
-    // once the skin has spent more than its limit.
-    bool charge(qint64 frameBytes, qint64 screenBytes)
+    // once the pictures have spent more than the memory limit.
+    bool chargeMemory(qint64 frameBytes, qint64 screenBytes)
     {
         spent_ += frameBytes + qint64(qreal(screenBytes) * drawnCopyScale_);
         return spent_ <= limit_;
     }
+    // Charges a frame's decoded pixels; false once the pictures decode more than the pixel limit.
+    bool chargePixels(qint64 pixels)
+    {
+        pixelsSpent_ += pixels;
+        return pixelsSpent_ <= pixelLimit_;
+    }
     qint64 limit() const { return limit_; }
+    qint64 pixelLimit() const { return pixelLimit_; }
 
 private:
     qint64 limit_;
+    qint64 pixelLimit_;
     qreal drawnCopyScale_;
     qint64 spent_ = 0;
+    qint64 pixelsSpent_ = 0;
 };
 
 // A decoded, fully composed GIF animation. Frames are composed once, here, so showing one
@@ -52,10 +65,11 @@ class GifPicture {
 public:
     GifPicture() = default;
 
-    // Reads and decodes the file; throws GameError with the file-open or picture-format text, or
-    // naming the file when it has too many frames or would take the budget past its limit.
+    // Reads and decodes the file; throws GameError with the file-open text, or with the picture's
+    // own sentence (format, size, memory) and the file's full path on a line after it, or naming
+    // the file when it has too many frames or would take the budget past a limit.
     static GifPicture load(const QString &path, PictureBudget *budget = nullptr);
-    // Decodes bytes already in memory; throws GameError with the picture-format text. A picture
+    // Decodes bytes already in memory; throws GameError with the picture's sentence. A picture
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
     static GifPicture decode(QByteArrayView bytes);

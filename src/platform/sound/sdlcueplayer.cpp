@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLibrary>
-#include <QTimer>
+#include <QtEndian>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -38,8 +43,12 @@ constexpr Uint32 MaxCueSeconds = 20;
 constexpr int MinSampleRate = 1000;
 constexpr int MaxSampleRate = 384000;
 constexpr int MaxChannels = 8;
-// Converted cues kept for playing again: the game has three.
+// Cues kept converted, or remembered as refused, for playing again: the game has three.
 constexpr std::size_t MaxKeptCues = 4;
+// How long the player, once gone, waits for its sound thread to finish a cue.
+constexpr auto FinishingPatience = std::chrono::milliseconds(500);
+
+using Clock = std::chrono::steady_clock;
 
 struct SdlFree {
     void operator()(Uint8 *samples) const { SDL_FreeWAV(samples); }
@@ -53,15 +62,35 @@ bool sameFormat(const SDL_AudioSpec &a, const SDL_AudioSpec &b)
 
 std::chrono::milliseconds playingTime(const SDL_AudioSpec &spec, qsizetype bytes)
 {
-    const qsizetype bytesPerSecond =
-        qsizetype(spec.freq) * spec.channels * (SDL_AUDIO_BITSIZE(spec.format) / 8);
+    const qsizetype bytesPerSecond = qsizetype(spec.freq) * spec.channels *
+                                     (SDL_AUDIO_BITSIZE(spec.format) / 8);
     return std::chrono::milliseconds(bytes * 1000 / bytesPerSecond);
 }
 
-bool saneFormat(const SDL_AudioSpec &wav)
+bool saneFormat(qint64 rate, int channels)
 {
-    return wav.freq >= MinSampleRate && wav.freq <= MaxSampleRate && wav.channels >= 1 &&
-           wav.channels <= MaxChannels;
+    return rate >= MinSampleRate && rate <= MaxSampleRate && channels >= 1 &&
+           channels <= MaxChannels;
+}
+
+// The rate and channel count a WAV's format chunk declares, read before anything is decoded, so
+// a cue no one means is refused before SDL decodes four times its size. Nothing when the file
+// is no WAV or has no format chunk.
+std::optional<std::pair<qint64, int>> declaredFormat(QByteArrayView bytes)
+{
+    constexpr qsizetype ChunkHeader = 8;
+    constexpr qsizetype FormatFields = 8; // format tag, channels, sample rate
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.sliced(8, 4) != "WAVE")
+        return std::nullopt;
+    for (qsizetype at = 12; at + ChunkHeader <= bytes.size();) {
+        const char *chunk = bytes.data() + at;
+        const quint32 size = qFromLittleEndian<quint32>(chunk + 4);
+        if (QByteArrayView(chunk, 4) == "fmt " && at + ChunkHeader + FormatFields <= bytes.size())
+            return std::pair{qint64(qFromLittleEndian<quint32>(chunk + 12)),
+                             int(qFromLittleEndian<quint16>(chunk + 10))};
+        at += ChunkHeader + qsizetype(size) + qsizetype(size & 1); // chunks are padded to even
+    }
+    return std::nullopt;
 }
 
 // The WAV's samples converted to the device's format, cut at MaxCueSeconds. Nothing when the
@@ -71,6 +100,9 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
     const FileContents file = readRegularFile(path, MaxCueFileBytes);
     if (file.outcome != FileContents::Outcome::Read)
         return std::nullopt;
+    const auto declared = declaredFormat(file.bytes);
+    if (!declared || !saneFormat(declared->first, declared->second))
+        return std::nullopt;
 
     SDL_AudioSpec wav{};
     Uint8 *rawSamples = nullptr;
@@ -79,7 +111,7 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
                         &rawSamples, &rawLength))
         return std::nullopt;
     const std::unique_ptr<Uint8, SdlFree> samples(rawSamples);
-    if (!saneFormat(wav))
+    if (!saneFormat(wav.freq, wav.channels))
         return std::nullopt;
     const Uint64 frameBytes = Uint64(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
     const auto playedLength = Uint32(
@@ -117,54 +149,105 @@ void quietenAlsa()
 
 } // namespace
 
-struct SdlCuePlayer::Audio {
-    Audio(std::chrono::milliseconds idleAfter, std::function<void()> alertSound)
-        : idleClose(idleAfter), alert(std::move(alertSound))
-    {
-        closeTimer.setSingleShot(true);
-        closeTimer.setTimerType(Qt::VeryCoarseTimer);
-        closeTimer.callOnTimeout([this] { closeWhenQuiet(); });
-    }
-    ~Audio() { stopAudio(); }
+// A cue as the sound thread remembers it, for as long as its file keeps the size and time it had:
+// converted, or refused, so a broken cue is not read and decoded again on every keystroke.
+struct KeptCue {
+    QString path;
+    qint64 size;
+    QDateTime modified;
+    std::optional<QByteArray> samples; // none when refused
+};
 
-    void play(const QString &path);
+struct SdlCuePlayer::Audio {
+    Audio(std::chrono::milliseconds idleAfter, std::chrono::milliseconds retryDelay,
+          std::function<void()> alertSound, QObject *alertAt)
+        : idleClose(idleAfter),
+          retryAfter(retryDelay),
+          alert(std::move(alertSound)),
+          appName(QGuiApplication::applicationDisplayName().toUtf8()),
+          alertContext(alertAt)
+    {
+    }
+
+    void run();
+    void take(const QString &path);
     bool openDevice();
     void tellNoDevice();
     void closeDevice();
     void stopAudio();
     void closeWhenQuiet();
-    const QByteArray *cue(const QString &path);
+    const KeptCue &cue(const QString &path);
+    void ringAlert();
 
-    std::chrono::milliseconds idleClose;
-    std::function<void()> alert;
-    QTimer closeTimer;
+    const std::chrono::milliseconds idleClose;
+    const std::chrono::milliseconds retryAfter;
+    const std::function<void()> alert;
+    const QByteArray appName;
+
+    // Shared by the window's thread and the sound thread, under the mutex.
+    std::mutex mutex;
+    std::condition_variable changed; // a cue asked for, one finished with, or the player gone
+    std::optional<QString> pending;
+    bool busy = false;
+    bool quit = false;
+    QObject *alertContext; // none once the player is gone
+    std::atomic<bool> deviceOpen = false;
+
+    // The sound thread's own.
+    std::optional<Clock::time_point> closeAt;
+    std::optional<Clock::time_point> retryAt;
     bool subsystemStarted = false;
     bool toldNoDevice = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec deviceSpec{};
-    // Cues already converted to deviceSpec, by path, the newest last: the game plays the same
-    // three again and again.
-    std::vector<std::pair<QString, QByteArray>> cues;
+    std::vector<KeptCue> cues; // the newest last
 };
+
+// The sound thread: takes up each cue asked for and closes the device once it has gone idle.
+void SdlCuePlayer::Audio::run()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        const auto woken = [this] { return quit || pending; };
+        if (closeAt)
+            changed.wait_until(lock, *closeAt, woken);
+        else
+            changed.wait(lock, woken);
+        if (quit)
+            break;
+        const bool hasCue = pending.has_value();
+        const QString path = pending.value_or(QString());
+        pending.reset();
+        busy = true;
+        lock.unlock();
+        if (hasCue)
+            take(path);
+        else if (closeAt && Clock::now() >= *closeAt)
+            closeWhenQuiet();
+        lock.lock();
+        busy = false;
+        changed.notify_all();
+    }
+    lock.unlock();
+    stopAudio();
+}
 
 bool SdlCuePlayer::Audio::openDevice()
 {
     if (device != 0)
         return true;
+    if (retryAt && Clock::now() < *retryAt)
+        return false;
     if (!subsystemStarted) {
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME,
-                    qUtf8Printable(QGuiApplication::applicationDisplayName()));
+        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, appName.constData());
         // Starting audio starts SDL's events too, which would otherwise take over SIGINT and
         // SIGTERM and leave the game deaf to being asked to quit.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // A WAV whose data falls short of what it declares, 4 GiB say, is refused, not played.
         SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
         quietenAlsa();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            tellNoDevice();
-            return false;
-        }
-        subsystemStarted = true;
+        // A sound server that accepts and never answers keeps this waiting for half a minute.
+        subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
     SDL_AudioSpec wanted{};
     wanted.freq = RequestedFrequency;
@@ -172,16 +255,22 @@ bool SdlCuePlayer::Audio::openDevice()
     wanted.channels = RequestedChannels;
     wanted.samples = DeviceBufferFrames;
     SDL_AudioSpec obtained{};
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (subsystemStarted)
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                         SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         tellNoDevice();
         stopAudio();
+        // Asking again at once would keep the sound thread waiting on the same broken server.
+        retryAt = Clock::now() + retryAfter;
         return false;
     }
+    retryAt.reset();
     if (!sameFormat(obtained, deviceSpec))
         cues.clear();
     deviceSpec = obtained;
+    deviceOpen = true;
     SDL_PauseAudioDevice(device, 0);
     return true;
 }
@@ -194,10 +283,11 @@ void SdlCuePlayer::Audio::tellNoDevice()
 
 void SdlCuePlayer::Audio::closeDevice()
 {
-    closeTimer.stop();
+    closeAt.reset();
     if (device != 0)
         SDL_CloseAudioDevice(device);
     device = 0;
+    deviceOpen = false;
 }
 
 // Audio stops altogether, not just the device, when the device goes idle or cannot be had: some
@@ -214,57 +304,93 @@ void SdlCuePlayer::Audio::stopAudio()
 void SdlCuePlayer::Audio::closeWhenQuiet()
 {
     if (device != 0 && SDL_GetQueuedAudioSize(device) > 0)
-        closeTimer.start(idleClose);
+        closeAt = Clock::now() + idleClose;
     else
         stopAudio();
 }
 
-const QByteArray *SdlCuePlayer::Audio::cue(const QString &path)
+const KeptCue &SdlCuePlayer::Audio::cue(const QString &path)
 {
-    const auto known = std::find_if(cues.begin(), cues.end(),
-                                    [&](const auto &cue) { return cue.first == path; });
+    const QFileInfo file(path);
+    const qint64 size = file.size();
+    const QDateTime modified = file.lastModified();
+    const auto known = std::find_if(cues.begin(), cues.end(), [&](const KeptCue &cue) {
+        return cue.path == path && cue.size == size && cue.modified == modified;
+    });
     if (known != cues.end())
-        return &known->second;
-    std::optional<QByteArray> loaded = loadCue(path, deviceSpec);
-    if (!loaded)
-        return nullptr;
+        return *known;
+    std::erase_if(cues, [&](const KeptCue &cue) { return cue.path == path; });
     if (cues.size() == MaxKeptCues)
         cues.erase(cues.begin());
-    return &cues.emplace_back(path, std::move(*loaded)).second;
+    return cues.emplace_back(KeptCue{path, size, modified, loadCue(path, deviceSpec)});
 }
 
-void SdlCuePlayer::Audio::play(const QString &path)
+void SdlCuePlayer::Audio::ringAlert()
+{
+    const std::lock_guard lock(mutex);
+    if (alertContext)
+        QMetaObject::invokeMethod(alertContext, alert, Qt::QueuedConnection);
+}
+
+void SdlCuePlayer::Audio::take(const QString &path)
 {
     if (!openDevice())
         return;
-    const QByteArray *samples = cue(path);
+    const std::optional<QByteArray> &samples = cue(path).samples;
     if (!samples) {
-        alert();
-        closeTimer.start(idleClose);
+        ringAlert();
+        closeAt = Clock::now() + idleClose;
         return;
     }
     // Queued samples play on SDL's own thread; clearing the queue first is what cuts off a cue
     // still playing.
     SDL_ClearQueuedAudio(device);
     SDL_QueueAudio(device, samples->constData(), Uint32(samples->size()));
-    closeTimer.start(playingTime(deviceSpec, samples->size()) + idleClose);
+    closeAt = Clock::now() + playingTime(deviceSpec, samples->size()) + idleClose;
 }
 
-SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert)
-    : audio_(std::make_unique<Audio>(idleClose, alert ? std::move(alert) : QApplication::beep))
+SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert,
+                           std::chrono::milliseconds retryAfter)
+    : audio_(std::make_shared<Audio>(idleClose, retryAfter,
+                                     alert ? std::move(alert) : QApplication::beep,
+                                     &alertContext_)),
+      thread_([audio = audio_] { audio->run(); })
 {
 }
 
-SdlCuePlayer::~SdlCuePlayer() = default;
+SdlCuePlayer::~SdlCuePlayer()
+{
+    std::unique_lock lock(audio_->mutex);
+    audio_->quit = true;
+    audio_->alertContext = nullptr;
+    audio_->changed.notify_all();
+    const bool finished = audio_->changed.wait_for(lock, FinishingPatience,
+                                                   [this] { return !audio_->busy; });
+    lock.unlock();
+    // A sound thread still waiting on the sound server holds its own share of the audio and
+    // stops it when the server answers, or goes with the process.
+    if (finished)
+        thread_.join();
+    else
+        thread_.detach();
+}
 
 bool SdlCuePlayer::isDeviceOpen() const
 {
-    return audio_->device != 0;
+    return audio_->deviceOpen;
+}
+
+bool SdlCuePlayer::isSettled() const
+{
+    const std::lock_guard lock(audio_->mutex);
+    return !audio_->pending && !audio_->busy;
 }
 
 void SdlCuePlayer::play(const QString &relativePath)
 {
-    audio_->play(relativePath);
+    const std::lock_guard lock(audio_->mutex);
+    audio_->pending = relativePath;
+    audio_->changed.notify_all();
 }
 
 } // namespace tarvenna

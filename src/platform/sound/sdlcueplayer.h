@@ -3,35 +3,51 @@
 
 #include "platform/sound/cueplayer.h"
 
+#include <QObject>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace tarvenna {
 
 // The real player, on SDL's audio subsystem. A missing or unreadable file rings the system's
-// alert instead, as does anything but a regular file, a file over 4 MiB and a WAV of a sample
-// rate, channel count or length out of all reason; a cue longer than 20 s is cut there. A machine
-// without an audio device plays nothing. Never reports an error, never keeps the window waiting
-// longer than reading and converting those bounds takes.
+// alert instead, as does anything but a regular file, a file over 4 MiB and a WAV whose header
+// declares a sample rate or channel count out of all reason, or whose length is; a cue longer
+// than 20 s is cut there. A machine without an audio device plays nothing. Never reports an error.
+//
+// Everything SDL does happens on a sound thread of the player's own: a sound server that takes
+// half a minute to answer, or a cue that takes a while to convert, keeps only that thread
+// waiting. play() hands the cue over and returns; a cue asked for while the thread is still busy
+// waits for it in place of any cue asked for before it, which it would have cut off anyway.
 class SdlCuePlayer final : public CuePlayer {
 public:
-    // The device is opened on the first cue, so start-up does not wait for audio, and closed
-    // again idleClose after the last cue has played out: an open SDL device keeps a thread
-    // waking to feed silence, which a game sitting idle or minimised should not pay for.
-    // The alert is the system's beep unless a test listens for it.
-    explicit SdlCuePlayer(std::chrono::milliseconds idleClose = std::chrono::seconds(2),
-                          std::function<void()> alert = {});
+    // The device is opened on the first cue, so start-up does not wait for audio, and stays open
+    // while cues follow each other within idleClose of the last one playing out; then it closes:
+    // an open SDL device keeps a thread waking to feed silence, which a game sitting idle or
+    // minimised should not pay for. After a device fails to open, cues stay silent for
+    // retryAfter before the next one tries again. The alert is the system's beep unless a test
+    // listens for it; it rings on the thread that made the player.
+    explicit SdlCuePlayer(std::chrono::milliseconds idleClose = std::chrono::seconds(5),
+                          std::function<void()> alert = {},
+                          std::chrono::milliseconds retryAfter = std::chrono::seconds(30));
+    // Waits at most half a second for a cue being taken up; a sound thread still stuck with the
+    // sound server then finishes on its own.
     ~SdlCuePlayer() override;
     SdlCuePlayer(const SdlCuePlayer &) = delete;
     SdlCuePlayer &operator=(const SdlCuePlayer &) = delete;
 
     void play(const QString &relativePath) override;
     bool isDeviceOpen() const;
+    // True once the sound thread has finished with every cue asked for; any alert they rang is
+    // then waiting in the making thread's events.
+    bool isSettled() const;
 
 private:
     struct Audio;
-    std::unique_ptr<Audio> audio_;
+    QObject alertContext_; // where the sound thread's alerts are delivered
+    std::shared_ptr<Audio> audio_;
+    std::thread thread_;
 };
 
 } // namespace tarvenna
