@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-tran
 if [[ "${1:-}" == "--tests" ]]; then
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-               desktop-file-utils appstream lintian devscripts mandoc)
+               desktop-file-utils appstream lintian devscripts mandoc
+               weston qt6-wayland)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop

@@ -1,12 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/unit1.h"
 #include "platform/desktop/application.h"
+#include "platform/desktop/commandline.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
 #include "platform/sound/sdlcueplayer.h"
 
+#include <cstdio>
+
+namespace {
+
+// Read before the application exists, so --help and --version answer without a display.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const tarvenna::CommandLine commandLine =
+        tarvenna::readCommandLine(argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION));
+    if (!commandLine.play) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.errorOutput.toLocal8Bit().constData(), stderr);
+        return commandLine.exitStatus;
+    }
+
+    // The desktop entry's id: the window manager and the Wayland compositor match the window to
+    // its entry, its icon and its launcher by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVENNA_APP_ID));
     tarvenna::GameApplication app(argc, argv);
     tarvenna::settleInDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM));
