@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <vector>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -67,6 +68,8 @@ private slots:
     void everyLaneControlIsNamedByItsLane();
     void numbersCarryTheirCaptions();
     void startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced();
+    void theSkinSelectorsTextFieldIsNamedLikeTheSelector();
+    void eachFinishIsAnnouncedOnceAndNoTickIs();
 };
 
 void ReadabilityTest::cleanup()
@@ -179,13 +182,18 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
 {
     FakeGame game;
     QToolButton *start = game.form.start;
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
+    // The keys no caption shows are told along with what START does.
+    for (const char *key : {"F5", "Ctrl+N", "Ctrl+M"})
+        QVERIFY(texts::StartDescription.contains(QLatin1String(key)));
+    for (const char *key : {"F5", "Ctrl+N", "Ctrl+M"})
+        QVERIFY(texts::BetsDescription.contains(QLatin1String(key)));
 
     typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(start, Qt::LeftButton);
     runRace(game);
     QCOMPARE(start->text(), texts::BetsCaption);
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsDescription);
     const QString winnings = game.form.Label4->text();
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              "Забег окончен, выигрыш " + winnings);
@@ -194,9 +202,82 @@ void ReadabilityTest::startsDescriptionFollowsItsCaptionAndTheRaceEndIsAnnounced
 
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(start->text(), texts::StartCaption);
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              QStringLiteral("Выигрышь: "));
+}
+
+// On Linux a combo box is named by its text; its text field, which takes the focus, is named
+// by what the selector is for.
+void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
+{
+    FakeGame game;
+    QCOMPARE(game.form.ComboBox1->accessibleName(), texts::SkinSelectorName);
+    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Name),
+             texts::SkinSelectorName);
+    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Value),
+             texts::StandardSkin);
+}
+
+namespace {
+
+// A control's accessible names as a screen reader is told of them: each change of the name is
+// one name-change event on the accessibility bus. Offscreen Qt sends no events at all (it has no
+// accessibility bridge to make them active), so the names are read after every tick instead; the
+// real-window suite reads the events themselves.
+class NameChanges {
+public:
+    explicit NameChanges(QObject *control) : control_(control) { look(); }
+    void look()
+    {
+        const QString name = accessibleText(control_, QAccessible::Name);
+        if (names_.isEmpty() || names_.last() != name)
+            names_ << name;
+    }
+    QStringList changes() const { return names_.mid(1); }
+
+private:
+    QObject *control_;
+    QStringList names_;
+};
+
+} // namespace
+
+// Some 150 ticks change every time label's text; a screen reader is told of a time label when
+// its time starts and when it stops, and of each finish once, by its lane and place.
+void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    std::vector<NameChanges> times, places;
+    for (int lane = 1; lane <= 6; ++lane) {
+        times.emplace_back(timeLabel(game.form, lane));
+        places.emplace_back(placeLabel(game.form, lane));
+    }
+    int ticks = 0;
+    for (; game.form.Timer1->isActive(); ++ticks) {
+        game.nowMs += 100;
+        game.form.Timer1Timer();
+        for (auto *watched : {&times, &places}) {
+            for (NameChanges &control : *watched)
+                control.look();
+        }
+    }
+    QVERIFY(ticks > 100);
+
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString finalTime = timeLabel(game.form, lane)->text();
+        QCOMPARE(times[lane - 1].changes(), (QStringList{texts::TimeRunning, finalTime}));
+        QCOMPARE(places[lane - 1].changes(),
+                 QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
+    }
+    QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
+
+    // "Ставки" empties the places, and their names with them.
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    for (int lane = 1; lane <= 6; ++lane)
+        QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Name), QString());
 }
 
 QTEST_MAIN(ReadabilityTest)

@@ -30,7 +30,6 @@ using namespace tarvenna::controls;
 namespace {
 
 using texts::BetsCaption;
-using texts::BetsHint;
 using texts::FirstFinisherCue;
 using texts::StakeCue;
 using texts::StartCaption;
@@ -85,6 +84,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
         keepLaneLabelsReadable(lane);
     describeForScreenReaders();
     connectHandlers();
+    createGameKeys();
     windowPause_.follow(this);
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
@@ -129,7 +129,7 @@ void TForm1::createHeader()
     auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
-    Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
+    Label1 = createLabel(this, "Label1", {224, 8}, texts::StartingCredits);
     Label2 = createLabel(this, "Label2", {144, 8}, QStringLiteral("Ваши кредиты:"));
     Label3 = createLabel(this, "Label3", {144, 24}, QStringLiteral("Выигрышь: "));
     Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
@@ -227,7 +227,7 @@ void TForm1::startClick()
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
     for (int lane = 1; lane <= LaneCount; ++lane)
-        setCaption(laneControl<QLabel>("sc", lane), {});
+        clearLabel(laneControl<QLabel>("sc", lane));
     setStakeBoxesVisible(false);
     Label5->hide();
     Label6->hide();
@@ -235,7 +235,7 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        cues_.play(StartCue);
+        playCue(StartCue);
         start->setEnabled(false);
     }
     raceStartTime = now_();
@@ -275,16 +275,20 @@ void TForm1::Timer1Timer()
         auto *runner = laneControl<GifAnimator>("i", lane);
         if (runner->left() < FinishLeft) {
             runner->setLeft(runner->left() + step);
-            showTime(laneControl<QLabel>("l", lane),
-                     rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
+            QLabel *time = laneControl<QLabel>("l", lane);
+            // Named once while its time runs: a screen reader is not told of every tick.
+            if (time->accessibleName() != texts::TimeRunning)
+                time->setAccessibleName(texts::TimeRunning);
+            showTime(time, rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
         }
         if (runner->left() > FinishLeft && runner->animate()) {
             runner->setAnimate(false);
             ++finishCount;
             if (finishCount == 1)
-                cues_.play(FirstFinisherCue);
+                playCue(FirstFinisherCue);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<QComboBox>("cbox", lane);
+            announceFinish(lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
         // Settled after every lane, not once per tick, as the game always has: a failing box
@@ -326,7 +330,7 @@ void TForm1::closeRace()
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    cues_.play(StakeCue);
+    playCue(StakeCue);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }
@@ -386,6 +390,8 @@ void TForm1::describeForScreenReaders()
         stakeBox->setAccessibleName("Ставка на дорожку " + number);
         stakeBox->lineEdit()->setAccessibleName(stakeBox->accessibleName());
     }
+    ComboBox1->setAccessibleName(texts::SkinSelectorName);
+    ComboBox1->lineEdit()->setAccessibleName(texts::SkinSelectorName);
     // A label's buddy is what it labels; the numbers come before their captions in the window.
     Label2->setBuddy(Label1);
     Label3->setBuddy(Label4);
@@ -399,7 +405,8 @@ void TForm1::describeForScreenReaders()
 void TForm1::setStartCaption(const QString &caption)
 {
     start->setText(caption);
-    start->setAccessibleDescription(caption == BetsCaption ? BetsHint : StartHint);
+    start->setAccessibleDescription(caption == BetsCaption ? texts::BetsDescription
+                                                           : texts::StartDescription);
 }
 
 // The labels of a lane take the system's text colour, unless it cannot be read on the lane.
@@ -420,4 +427,70 @@ void TForm1::describeWinnings(bool raceOver)
 {
     Label4->setAccessibleDescription(
         raceOver ? QStringLiteral("Забег окончен, выигрыш %1").arg(raceWinnings) : Label3->text());
+}
+
+// Told once per finish by the place label's name, set before its caption so that the caption
+// adds no second event; the time label, still now, is named by the time it shows.
+void TForm1::announceFinish(int lane)
+{
+    QLabel *time = laneControl<QLabel>("l", lane);
+    time->setAccessibleName(time->text());
+    laneControl<QLabel>("sc", lane)
+        ->setAccessibleName(texts::finishAnnouncement(lane, finishCount));
+}
+
+// A place or time emptied is named by its empty text again.
+void TForm1::clearLabel(QLabel *label)
+{
+    setCaption(label, {});
+    label->setAccessibleName({});
+}
+
+// The window's keys take the focus from no control, so they work wherever it is.
+void TForm1::createGameKeys()
+{
+    auto *newGameKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newGameKey, &QShortcut::activated, this, guarded(dialogs_, [this] { newGame(); }));
+    auto *soundKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(soundKey, &QShortcut::activated, this, [this] { switchSound(); });
+}
+
+// A new game is the window as the program starts it, with the skin kept. A race under way is
+// not cut short; between races it is also the way out when the credits are gone.
+void TForm1::newGame()
+{
+    if (Timer1->isActive())
+        return;
+    raceWinnings = 0;
+    finishCount = 0;
+    setCaption(Label1, texts::StartingCredits);
+    setCaption(Label4, QStringLiteral("0"));
+    describeWinnings(false);
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        auto *runner = laneControl<GifAnimator>("i", lane);
+        runner->setLeft(0);
+        runner->setAnimate(true);
+        clearLabel(laneControl<QLabel>("sc", lane));
+        clearLabel(laneControl<QLabel>("l", lane));
+        auto *stakeBox = laneControl<QComboBox>("cbox", lane);
+        stakeBox->setCurrentIndex(-1);
+        stakeBox->setEditText(rules::NoStake);
+    }
+    setStakeBoxesVisible(true);
+    Label5->hide();
+    Label6->hide();
+    setStartCaption(StartCaption);
+    start->setEnabled(false);
+}
+
+void TForm1::switchSound()
+{
+    soundOn_ = !soundOn_;
+}
+
+// With the sound off nothing plays, not even the alert a missing cue falls back to.
+void TForm1::playCue(const QString &cue)
+{
+    if (soundOn_)
+        cues_.play(cue);
 }

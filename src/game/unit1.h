@@ -51,6 +51,12 @@ public:
     void cbox6Change();
     void ComboBox1Change();
 
+    // The window's keys beyond F5: Ctrl+N starts a new game between races, Ctrl+M switches the
+    // sound off and on again for the rest of the run.
+    void newGame();
+    void switchSound();
+    bool soundOn() const { return soundOn_; }
+
     // Race state: one window, one race.
     qint32 finishCount = 0;
     qint64 raceStartTime = 0; // on the window's time source, ms
@@ -79,6 +85,8 @@ private:
     void createLane(int lane, const QColor &colour);
     void createLines();
     void connectHandlers();
+    void createGameKeys();
+    void playCue(const QString &cue);
 
     // A lane's controls, found by name as the handlers do: prefix + lane number.
     template <class Control>
@@ -94,6 +102,8 @@ private:
     void setStartCaption(const QString &caption);
     void keepLaneLabelsReadable(int lane);
     void describeWinnings(bool raceOver);
+    void announceFinish(int lane);
+    void clearLabel(QLabel *label);
 
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;
@@ -103,5 +113,6 @@ private:
     tarvenna::WindowPause windowPause_;
     QChar timeSeparator_;
     QString skinOnField_; // the selector's text for the skin the field shows
+    bool soundOn_ = true;
     std::optional<tarvenna::ComponentIndex> components_; // made once every control exists
 };
