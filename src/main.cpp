@@ -4,6 +4,7 @@
 #include "platform/desktop/commandline.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
+#include "platform/files/datafolders.h"
 #include "platform/sound/sdlcueplayer.h"
 
 #include <cstdio>
@@ -35,14 +36,17 @@ int main(int argc, char *argv[])
     // its entry, its icon and its launcher by it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVENNA_APP_ID));
     tarvenna::GameApplication app(argc, argv);
-    tarvenna::settleInDataFolder(QCoreApplication::applicationDirPath(),
-                                 QStringLiteral(TARVENNA_DATA_FROM_PROGRAM));
+    const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
+        QDir::currentPath(), QProcessEnvironment::systemEnvironment(),
+        tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
+                                 QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);
     tarvenna::SdlCuePlayer cues;
     tarvenna::ModalDialogs dialogs;
     GameServices services;
     services.cues = &cues;
     services.dialogs = &dialogs;
+    services.locate = [&data](const QString &relative) { return data.locate(relative); };
     TForm1 Form1(services);
     dialogs.setParent(&Form1);
     Form1.show();

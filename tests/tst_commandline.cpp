@@ -28,10 +28,11 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "tarvenna 1.2.3\n"
                                << "";
     QTest::newRow("-v") << QStringList{"-v"} << false << 0 << "tarvenna 1.2.3\n" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << false << 0 << "Usage: " << "";
-    QTest::newRow("-h") << QStringList{"-h"} << false << 0 << "Usage: " << "";
+    const QString usage = "Usage: tarvenna [options]\nBet credits";
+    QTest::newRow("--help") << QStringList{"--help"} << false << 0 << usage << "";
+    QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << "";
     QTest::newRow("help before version") << QStringList{"--version", "--help"} << false << 0
-                                         << "Usage: " << "";
+                                         << usage << "";
     QTest::newRow("an unknown option")
         << QStringList{"--fullscreen"} << false << UsageError << ""
         << "tarvenna: Unknown option 'fullscreen'. Try 'tarvenna --help'.\n";

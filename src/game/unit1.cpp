@@ -61,6 +61,8 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       cues_(*services.cues),
       dialogs_(*services.dialogs),
       nextStep_(services.nextStep ? std::move(services.nextStep) : randomSteps()),
+      locate_(services.locate ? std::move(services.locate)
+                              : [](const QString &relative) { return relative; }),
       now_(services.clock ? std::move(services.clock) : monotonicMilliseconds()),
       frameClock_(now_),
       windowPause_(frameClock_),
@@ -342,6 +344,8 @@ void TForm1::cbox6Change() { stakeBoxChanged(); }
 
 // A skin is switched all or nothing: the six pictures are read first, and only when all of them
 // load does the field change, so a bad file never leaves a blank runner or a half-switched field.
+// They come from one folder, the first that has the skin: a player's skin is never mixed with
+// pictures of another.
 void TForm1::ComboBox1Change()
 {
     const skins::Skin *skin = skins::find(ComboBox1->currentText());
@@ -351,8 +355,9 @@ void TForm1::ComboBox1Change()
     std::array<GifPicture, LaneCount> pictures;
     try {
         PictureBudget budget(skins::SkinBudgetBytes, devicePixelRatioF());
+        const QString folder = locate_(skins::folderPath(*skin));
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[lane - 1] = GifPicture::load(skins::picturePath(*skin, lane), &budget);
+            pictures[lane - 1] = GifPicture::load(skins::picturePath(folder, lane), &budget);
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
@@ -488,9 +493,10 @@ void TForm1::switchSound()
     soundOn_ = !soundOn_;
 }
 
-// With the sound off nothing plays, not even the alert a missing cue falls back to.
+// With the sound off nothing plays, not even the alert a missing cue falls back to. A cue is
+// played from the first data folder that holds its file.
 void TForm1::playCue(const QString &cue)
 {
     if (soundOn_)
-        cues_.play(cue);
+        cues_.play(locate_(cue));
 }

@@ -22,14 +22,17 @@ class CuePlayer;
 class Dialogs;
 } // namespace tarvenna
 
-// Where the window gets its sound, boxes, randomness and time. The program passes the real cue
-// player and boxes; randomness and time left empty are the real ones. Tests pass fakes, so a
+// Where the window gets its sound, boxes, data, randomness and time. The program passes the real
+// cue player, boxes and data folders; randomness and time left empty are the real ones. Tests pass fakes, so a
 // whole race plays with no sound, no modal box, no sleeping and no luck.
 struct GameServices {
     tarvenna::CuePlayer *cues = nullptr;     // required
     tarvenna::Dialogs *dialogs = nullptr;    // required
     std::function<int()> nextStep; // a runner's step per tick: 2, 4 or 6 pixels
     tarvenna::TimeSource clock;    // monotonic milliseconds
+    // Where a skin's folder or a cue lies, given its path relative to a folder of game data;
+    // left empty, in the working folder.
+    std::function<QString(const QString &)> locate;
 };
 
 // The game's one window: a header band with the START button, credits, winnings and the skin
@@ -108,6 +111,7 @@ private:
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;
     std::function<int()> nextStep_;
+    std::function<QString(const QString &)> locate_;
     tarvenna::TimeSource now_; // the race's stopwatch
     tarvenna::FrameClock frameClock_;
     tarvenna::WindowPause windowPause_;

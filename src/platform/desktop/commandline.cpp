@@ -37,8 +37,11 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &version
         return finish(UsageError, {},
                       QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(program, refusal));
     }
-    if (parser.isSet(help))
-        return finish(0, parser.helpText());
+    if (parser.isSet(help)) {
+        // Qt's usage line names the application object's program, and there is none yet.
+        const QString options = parser.helpText().section(u'\n', 1);
+        return finish(0, QStringLiteral("Usage: %1 [options]\n").arg(program) + options);
+    }
     if (parser.isSet(versionOption))
         return finish(0, QStringLiteral("%1 %2\n").arg(program, version));
     return {};
