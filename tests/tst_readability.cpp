@@ -221,46 +221,49 @@ void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
 
 namespace {
 
-// A control's accessible names as a screen reader is told of them: each change of the name is
-// one name-change event on the accessibility bus. Offscreen Qt sends no events at all (it has no
-// accessibility bridge to make them active), so the names are read after every tick instead; the
-// real-window suite reads the events themselves.
-class NameChanges {
+// A control's accessible name or description as a screen reader is told of it: each change is
+// one change event on the accessibility bus. Offscreen Qt sends no events at all (it has no
+// accessibility bridge to make them active), so the texts are read after every tick instead;
+// the real-window suite reads the events themselves.
+class Changes {
 public:
-    explicit NameChanges(QObject *control) : control_(control) { look(); }
+    Changes(QObject *control, QAccessible::Text text) : control_(control), text_(text) { look(); }
     void look()
     {
-        const QString name = accessibleText(control_, QAccessible::Name);
-        if (names_.isEmpty() || names_.last() != name)
-            names_ << name;
+        const QString now = accessibleText(control_, text_);
+        if (seen_.isEmpty() || seen_.last() != now)
+            seen_ << now;
     }
-    QStringList changes() const { return names_.mid(1); }
+    QStringList changes() const { return seen_.mid(1); }
 
 private:
     QObject *control_;
-    QStringList names_;
+    QAccessible::Text text_;
+    QStringList seen_;
 };
 
 } // namespace
 
 // Some 150 ticks change every time label's text; a screen reader is told of a time label when
-// its time starts and when it stops, and of each finish once, by its lane and place.
+// its time starts and when it stops, and of each finish once, by its lane and place, in the
+// place label's description.
 void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
     game.form.start->setEnabled(true);
     QTest::mouseClick(game.form.start, Qt::LeftButton);
-    std::vector<NameChanges> times, places;
+    std::vector<Changes> times, places, finishes;
     for (int lane = 1; lane <= 6; ++lane) {
-        times.emplace_back(timeLabel(game.form, lane));
-        places.emplace_back(placeLabel(game.form, lane));
+        times.emplace_back(timeLabel(game.form, lane), QAccessible::Name);
+        places.emplace_back(placeLabel(game.form, lane), QAccessible::Name);
+        finishes.emplace_back(placeLabel(game.form, lane), QAccessible::Description);
     }
     int ticks = 0;
     for (; game.form.Timer1->isActive(); ++ticks) {
         game.nowMs += 100;
         game.form.Timer1Timer();
-        for (auto *watched : {&times, &places}) {
-            for (NameChanges &control : *watched)
+        for (auto *watched : {&times, &places, &finishes}) {
+            for (Changes &control : *watched)
                 control.look();
         }
     }
@@ -269,15 +272,19 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
     for (int lane = 1; lane <= 6; ++lane) {
         const QString finalTime = timeLabel(game.form, lane)->text();
         QCOMPARE(times[lane - 1].changes(), (QStringList{texts::TimeRunning, finalTime}));
-        QCOMPARE(places[lane - 1].changes(),
+        QCOMPARE(places[lane - 1].changes(), QStringList{place(game.form, lane)});
+        QCOMPARE(finishes[lane - 1].changes(),
                  QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
     }
     QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
 
-    // "Ставки" empties the places, and their names with them.
+    // "Ставки" empties the places and describes them as before the race.
     QTest::mouseClick(game.form.start, Qt::LeftButton);
-    for (int lane = 1; lane <= 6; ++lane)
+    for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Name), QString());
+        QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
+                 "Место на дорожке " + QString::number(lane));
+    }
 }
 
 QTEST_MAIN(ReadabilityTest)

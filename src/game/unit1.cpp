@@ -50,6 +50,12 @@ std::function<int()> randomSteps()
     };
 }
 
+// What a place label stands for, told to a screen reader until its runner is in.
+QString placeDescription(int lane)
+{
+    return QStringLiteral("Место на дорожке %1").arg(lane);
+}
+
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
                                       &TForm1::cbox3Change, &TForm1::cbox4Change,
                                       &TForm1::cbox5Change, &TForm1::cbox6Change};
@@ -229,7 +235,7 @@ void TForm1::startClick()
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
     for (int lane = 1; lane <= LaneCount; ++lane)
-        clearLabel(laneControl<QLabel>("sc", lane));
+        clearPlace(lane);
     setStakeBoxesVisible(false);
     Label5->hide();
     Label6->hide();
@@ -389,7 +395,7 @@ void TForm1::describeForScreenReaders()
         const QString number = QString::number(lane);
         laneControl<QFrame>("Panel", lane + 2)->setAccessibleName("Дорожка " + number);
         laneControl<GifAnimator>("i", lane)->setAccessibleName("Бегун на дорожке " + number);
-        laneControl<QLabel>("sc", lane)->setAccessibleDescription("Место на дорожке " + number);
+        laneControl<QLabel>("sc", lane)->setAccessibleDescription(placeDescription(lane));
         laneControl<QLabel>("l", lane)->setAccessibleDescription("Время на дорожке " + number);
         auto *stakeBox = laneControl<QComboBox>("cbox", lane);
         stakeBox->setAccessibleName("Ставка на дорожку " + number);
@@ -434,21 +440,29 @@ void TForm1::describeWinnings(bool raceOver)
         raceOver ? QStringLiteral("Забег окончен, выигрыш %1").arg(raceWinnings) : Label3->text());
 }
 
-// Told once per finish by the place label's name, set before its caption so that the caption
-// adds no second event; the time label, still now, is named by the time it shows.
+// A finish is told once, as the race's end is, by a change of a description: the place label's
+// says which lane came in where. The time label, still now, is named by the time it shows.
 void TForm1::announceFinish(int lane)
 {
     QLabel *time = laneControl<QLabel>("l", lane);
     time->setAccessibleName(time->text());
     laneControl<QLabel>("sc", lane)
-        ->setAccessibleName(texts::finishAnnouncement(lane, finishCount));
+        ->setAccessibleDescription(texts::finishAnnouncement(lane, finishCount));
 }
 
-// A place or time emptied is named by its empty text again.
-void TForm1::clearLabel(QLabel *label)
+void TForm1::clearPlace(int lane)
 {
-    setCaption(label, {});
-    label->setAccessibleName({});
+    auto *place = laneControl<QLabel>("sc", lane);
+    setCaption(place, {});
+    place->setAccessibleDescription(placeDescription(lane));
+}
+
+// An emptied time label is named by its empty text again.
+void TForm1::clearTime(int lane)
+{
+    auto *time = laneControl<QLabel>("l", lane);
+    setCaption(time, {});
+    time->setAccessibleName({});
 }
 
 // The window's keys take the focus from no control, so they work wherever it is.
@@ -475,8 +489,8 @@ void TForm1::newGame()
         auto *runner = laneControl<GifAnimator>("i", lane);
         runner->setLeft(0);
         runner->setAnimate(true);
-        clearLabel(laneControl<QLabel>("sc", lane));
-        clearLabel(laneControl<QLabel>("l", lane));
+        clearPlace(lane);
+        clearTime(lane);
         auto *stakeBox = laneControl<QComboBox>("cbox", lane);
         stakeBox->setCurrentIndex(-1);
         stakeBox->setEditText(rules::NoStake);

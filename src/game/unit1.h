@@ -106,7 +106,8 @@ private:
     void keepLaneLabelsReadable(int lane);
     void describeWinnings(bool raceOver);
     void announceFinish(int lane);
-    void clearLabel(QLabel *label);
+    void clearPlace(int lane);
+    void clearTime(int lane);
 
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;

@@ -95,7 +95,9 @@ class Game:
         return self.control("label", lambda c: c.description == "Ваши кредиты:", "credits").name
 
     def place_label(self, lane):
-        return self.control("label", lambda c: c.description == f"Место на дорожке {lane}",
+        """Described by what it stands for, or once its runner is in, by the finish."""
+        return self.control("label", lambda c: c.description == f"Место на дорожке {lane}"
+                            or c.description.startswith(f"Дорожка {lane}: место "),
                             f"place labels of lane {lane}")
 
     def stake_box(self, lane):
@@ -126,8 +128,8 @@ class Game:
         self.program.keys("F5")
 
         def over():
-            if listening:
-                listening.heard()
+            for events in listening or []:
+                events.heard()
             return self.start().name == "Ставки"
         wait_until('the race to end and the button to read "Ставки"', over,
                    timeout=RACE_TIMEOUT, interval=0.5)
@@ -230,7 +232,8 @@ def window_ids(program, artifacts, entry):
 
 def screen_reader_race(program, artifacts, entry):
     """A screen reader is not told of every tick: each time label changes its name when its time
-    starts and when it stops, and each finish is told once as "Дорожка N: место M"."""
+    starts and when it stops, and each finish is told once as "Дорожка N: место M", in its place
+    label's description, as the race's end is told in the winnings'."""
     game = Game(program, artifacts)
     try:
         game.wait_until_shown()
@@ -239,21 +242,25 @@ def screen_reader_race(program, artifacts, entry):
                   if child.role == "text"]
         check("Выбор скина" in fields, f"no text field named like the skin selector: {fields}")
         names = Events("object:property-change:accessible-name")
+        descriptions = Events("object:property-change:accessible-description")
         game.stake_in_lane_1()
-        game.race(listening=names)
-        announced = {lane: game.place_label(lane).name for lane in LANES}
+        game.race(listening=[names, descriptions])
+        announced = {lane: game.place_label(lane).description for lane in LANES}
         ranks = sorted(int(name.split()[-1]) for name in announced.values())
         check(ranks == list(LANES) and all(announced[lane].startswith(f"Дорожка {lane}: место ")
                                            for lane in LANES),
-              f"the place labels are named {announced}")
-        heard = wait_until("the last finish on the accessibility bus",
-                           lambda: set(announced.values()) <= {name for name, _ in names.heard()}
-                           and names.heard(), timeout=20)
-        names.close()
+              f"the place labels are described as {announced}")
+        told = wait_until("the last finish on the accessibility bus",
+                          lambda: set(announced.values()) <= {text for _, text in
+                                                              descriptions.heard()}
+                          and descriptions.heard(), timeout=20)
+        renamed = names.heard()
+        for events in (names, descriptions):
+            events.close()
         for lane in LANES:
-            told = [name for name, _ in heard if name.startswith(f"Дорожка {lane}:")]
-            check(told == [announced[lane]], f"lane {lane}'s finish was told as {told}")
-            time_changes = [name for name, description in heard
+            finishes = [text for _, text in told if text.startswith(f"Дорожка {lane}:")]
+            check(finishes == [announced[lane]], f"lane {lane}'s finish was told as {finishes}")
+            time_changes = [name for name, description in renamed
                             if description == f"Время на дорожке {lane}"]
             check(len(time_changes) <= 2,
                   f"lane {lane}'s time label changed its name {len(time_changes)} times")
