@@ -33,8 +33,12 @@ int main(int argc, char *argv[])
     }
 
     // The desktop entry's id: the window manager and the Wayland compositor match the window to
-    // its entry, its icon and its launcher by it.
+    // its entry, its icon and its launcher by it. Under X they read it from WM_CLASS, whose
+    // instance name Qt takes from RESOURCE_NAME (a player's own setting stays); its class stays
+    // the application's name, which titles the boxes.
     QGuiApplication::setDesktopFileName(QStringLiteral(TARVENNA_APP_ID));
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", TARVENNA_APP_ID);
     tarvenna::GameApplication app(argc, argv);
     const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
         QDir::currentPath(), QProcessEnvironment::systemEnvironment(),

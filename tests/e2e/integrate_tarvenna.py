@@ -32,7 +32,7 @@ on_private_session_bus()
 TITLE = "Тарвенна"
 BOX_TITLE = "Tarvenna"
 APP_ID = "org.tarvenna.Tarvenna"
-WINDOW_CLASS = ["tarvenna", "Tarvenna"]  # WM_CLASS: the instance, then the class
+WINDOW_CLASS = [APP_ID, "Tarvenna"]  # WM_CLASS: the instance, then the class
 LANES = range(1, 7)
 RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
 # Lane 1's strip, where nothing but the strip itself is drawn, and the cars' grey there.
@@ -177,9 +177,7 @@ def command_line(program, artifacts, entry):
 
 
 def entry_window_class(entry):
-    """The StartupWMClass of the desktop entry, if it has one."""
-    if not entry:
-        return None
+    """The StartupWMClass of the desktop entry."""
     with open(entry, encoding="utf-8") as text:
         for line in text:
             if line.startswith("StartupWMClass="):
@@ -195,9 +193,11 @@ def window_ids(program, artifacts, entry):
         game.wait_until_shown()
         window_class = game.program.window_class(game.window)
         check(window_class == WINDOW_CLASS, f"WM_CLASS is {window_class}, not {WINDOW_CLASS}")
+        # Desktops match StartupWMClass to the instance name or to the class.
+        check(entry, "window_ids needs --entry")
         named = entry_window_class(entry)
-        check(named in (None, window_class[1]),
-              f"the entry's StartupWMClass {named!r} is not the window's class {window_class[1]!r}")
+        check(named in window_class,
+              f"the entry's StartupWMClass {named!r} is not in the window's WM_CLASS {window_class}")
     finally:
         game.close()
 
