@@ -13,7 +13,8 @@ if [[ "${1:-}" == "--tests" ]]; then
     # DejaVu Sans stands in for the window's font when a test rejects the Liberation fonts.
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev fonts-dejavu-core
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-               desktop-file-utils appstream lintian devscripts mandoc)
+               desktop-file-utils appstream lintian devscripts mandoc
+               weston qt6-wayland)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop

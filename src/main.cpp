@@ -1,22 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/unit1.h"
 #include "platform/desktop/application.h"
+#include "platform/desktop/commandline.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
+#include "platform/files/datafolders.h"
 #include "platform/sound/sdlcueplayer.h"
+
+#include <cstdio>
+
+namespace {
+
+// Read before the application exists, so --help and --version answer without a display.
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    const tarvenna::CommandLine commandLine =
+        tarvenna::readCommandLine(argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION));
+    if (!commandLine.play) {
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        std::fputs(commandLine.errorOutput.toLocal8Bit().constData(), stderr);
+        return commandLine.exitStatus;
+    }
+
+    // The desktop entry's id: the window manager and the Wayland compositor match the window to
+    // its entry, its icon and its launcher by it. Under X they read it from WM_CLASS, whose
+    // instance name Qt takes from RESOURCE_NAME (a player's own setting stays); its class stays
+    // the application's name, which titles the boxes.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVENNA_APP_ID));
+    if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
+        qputenv("RESOURCE_NAME", TARVENNA_APP_ID);
+
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
     tarvenna::GameApplication app(argc, argv);
-    tarvenna::settleInDataFolder(QCoreApplication::applicationDirPath(),
-                                 QStringLiteral(TARVENNA_DATA_FROM_PROGRAM));
+    const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
+        QDir::currentPath(), QProcessEnvironment::systemEnvironment(),
+        tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
+                                 QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);
     tarvenna::SdlCuePlayer cues;
     tarvenna::ModalDialogs dialogs;
     GameServices services;
     services.cues = &cues;
     services.dialogs = &dialogs;
+    services.locate = [&data](const QString &relative) { return data.locate(relative); };
     TForm1 Form1(services);
     dialogs.setParent(&Form1);
     Form1.show();

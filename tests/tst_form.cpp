@@ -40,6 +40,20 @@ void paintPending()
     QCoreApplication::sendPostedEvents();
 }
 
+// The window's own keys reach it as a player's do: shown, active, with the focus where it starts.
+void showForKeys(FakeGame &game)
+{
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&game.form));
+}
+
+void pressKey(FakeGame &game, int key)
+{
+    // Sent where the focus is: a stake box or the skin selector must not swallow the key.
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &game.form, Qt::Key(key), Qt::ControlModifier);
+}
+
 } // namespace
 
 class FormTest : public QObject {
@@ -90,6 +104,12 @@ private slots:
     void creditsPast32BitsCarryIntoTheNextRace();
     void stepsComeFromTheStepSourceAlone();
     void failingSettlementDropsTheRestOfThatTickOnly();
+
+    void newGameKeyStartsAfreshBetweenRaces_data();
+    void newGameKeyStartsAfreshBetweenRaces();
+    void newGameKeyLeavesARunningRaceAlone();
+    void soundKeySilencesEveryCueUntilPressedAgain_data();
+    void soundKeySilencesEveryCueUntilPressedAgain();
 
 private:
     // The skin box switches skins for real, so the selector keeps what it was given.
@@ -926,6 +946,138 @@ void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
     QCOMPARE(game.dialogs.errors.size(), 1);
     QCOMPARE(game.form.raceWinnings, 0);
     QCOMPARE(game.form.start->text(), texts::BetsCaption);
+}
+
+
+// Where the player may be when pressing Ctrl+N: before a race, with stakes chosen, after a
+// race, and with no credits left, where nothing else goes on.
+void FormTest::newGameKeyStartsAfreshBetweenRaces_data()
+{
+    QTest::addColumn<QString>("stake");   // typed in lane 1, or none
+    QTest::addColumn<int>("races");       // run to their end before the key
+    QTest::addColumn<bool>("pressBets");  // "Ставки" pressed after them
+    QTest::addColumn<bool>("cars");       // the skin chosen first, which a new game keeps
+
+    QTest::newRow("at start-up") << QString() << 0 << false << false;
+    QTest::newRow("a stake chosen") << "200" << 0 << false << false;
+    QTest::newRow("after a race") << "100" << 1 << false << true;
+    QTest::newRow("stakes open again") << "100" << 1 << true << false;
+    QTest::newRow("out of credits") << "1001" << 1 << true << false;
+}
+
+void FormTest::newGameKeyStartsAfreshBetweenRaces()
+{
+    QFETCH(QString, stake);
+    QFETCH(int, races);
+    QFETCH(bool, pressBets);
+    QFETCH(bool, cars);
+    SkinFolder folder;
+    QVERIFY(folder.isValid());
+    FakeGame game({2, 4, 4, 4, 4, 6}); // lane 1 comes last
+    TForm1 &form = game.form;
+    showForKeys(game);
+    if (cars) {
+        form.ComboBox1->setCurrentIndex(1);
+        form.ComboBox1Change();
+    }
+    if (!stake.isEmpty())
+        typeStake(stakeBox(form, 1), stake);
+    for (int race = 0; race < races; ++race) {
+        pressStart(game);
+        runRace(game);
+    }
+    if (pressBets)
+        pressStart(game);
+    QCOMPARE(form.Label1->text() == QStringLiteral("1000"), races == 0);
+    const qsizetype messages = game.dialogs.messages.size();
+    game.cues.played.clear();
+
+    pressKey(game, Qt::Key_N);
+
+    QCOMPARE(form.Label1->text(), QStringLiteral("1000"));
+    QCOMPARE(form.Label4->text(), QStringLiteral("0"));
+    QCOMPARE(form.raceWinnings, 0);
+    QCOMPARE(form.finishCount, 0);
+    QCOMPARE(form.start->text(), QStringLiteral("START"));
+    QCOMPARE(form.start->accessibleDescription(), texts::StartDescription);
+    QVERIFY(!form.start->isEnabled()); // as at start-up: a stake arms it
+    QVERIFY(!form.Timer1->isActive());
+    QVERIFY(!form.Label5->isVisibleTo(&form));
+    QVERIFY(!form.Label6->isVisibleTo(&form));
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(runner(form, lane)->left(), 0);
+        QVERIFY(runner(form, lane)->animate());
+        QCOMPARE(place(form, lane), QString());
+        QCOMPARE(timeLabel(form, lane)->text(), QString());
+        QVERIFY(stakeBox(form, lane)->isVisibleTo(&form));
+        QCOMPARE(stakeBox(form, lane)->currentText(), NoStake);
+        QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
+    }
+    QCOMPARE(form.ComboBox1->currentText(), cars ? texts::CarsSkin : texts::StandardSkin);
+    QVERIFY(game.cues.played.isEmpty());
+    QCOMPARE(game.dialogs.messages.size(), messages);
+
+    // The new game plays as the first did.
+    typeStake(stakeBox(form, 2), "50");
+    QVERIFY(form.start->isEnabled());
+    pressStart(game);
+    QVERIFY(form.Timer1->isActive());
+    runRace(game);
+    QCOMPARE(form.Label1->text(), QStringLiteral("1100")); // lane 2 came second
+    QVERIFY(game.dialogs.errors.isEmpty());
+}
+
+void FormTest::newGameKeyLeavesARunningRaceAlone()
+{
+    FakeGame game({2, 4, 4, 4, 4, 6});
+    showForKeys(game);
+    typeStake(stakeBox(game.form, 6), "200");
+    typeStake(stakeBox(game.form, 1), "100");
+    pressStart(game);
+    runTicks(game, 110); // lane 6 is in, lane 1 is not
+    QCOMPARE(place(game.form, 6), QStringLiteral("1"));
+    const int left = runner(game.form, 1)->left();
+
+    pressKey(game, Qt::Key_N);
+
+    QVERIFY(game.form.Timer1->isActive());
+    QCOMPARE(runner(game.form, 1)->left(), left);
+    QCOMPARE(place(game.form, 6), QStringLiteral("1"));
+    runRace(game);
+    QCOMPARE(game.form.Label1->text(), QStringLiteral("1500")); // +600 for lane 6, -100 lane 1
+}
+
+void FormTest::soundKeySilencesEveryCueUntilPressedAgain_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("never pressed") << 0 << true;
+    QTest::newRow("off") << 1 << false;
+    QTest::newRow("on again") << 2 << true;
+    QTest::newRow("off again") << 3 << false;
+}
+
+// Every cue of a race: the stake's, the start's and the first finisher's; with the cue file
+// missing the cue player's alert plays in its place, so no cue asked for is no alert either.
+void FormTest::soundKeySilencesEveryCueUntilPressedAgain()
+{
+    QFETCH(int, presses);
+    QFETCH(bool, heard);
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    showForKeys(game);
+    for (int press = 0; press < presses; ++press)
+        pressKey(game, Qt::Key_M);
+    QCOMPARE(game.form.soundOn(), heard);
+
+    typeStake(stakeBox(game.form, 1), "50");
+    pressStart(game);
+    runRace(game);
+
+    QStringList cues = game.cues.played;
+    cues.removeDuplicates(); // the stake cue sounds on each key typed
+    const QStringList all{texts::StakeCue, texts::StartCue, texts::FirstFinisherCue};
+    QCOMPARE(cues, heard ? all : QStringList());
+    QCOMPARE(game.form.Label1->text(), QStringLiteral("1150")); // the game itself is the same
 }
 
 QTEST_MAIN(FormTest)

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <vector>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -84,6 +85,8 @@ private slots:
     void everyLaneControlIsNamedByItsLane();
     void numbersCarryTheirCaptions();
     void startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced();
+    void theSkinSelectorsTextFieldIsNamedLikeTheSelector();
+    void eachFinishIsAnnouncedOnceAndNoTickIs();
 };
 
 void ReadabilityTest::cleanup()
@@ -262,13 +265,18 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
 {
     FakeGame game;
     QToolButton *start = game.form.start;
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
+    // The keys no caption shows are told along with what START does.
+    for (const char *key : {"F5", "Ctrl+N", "Ctrl+M"})
+        QVERIFY(texts::StartDescription.contains(QLatin1String(key)));
+    for (const char *key : {"F5", "Ctrl+N", "Ctrl+M"})
+        QVERIFY(texts::BetsDescription.contains(QLatin1String(key)));
 
     typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(start, Qt::LeftButton);
     runRace(game);
     QCOMPARE(start->text(), texts::BetsCaption);
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsDescription);
     const QString winnings = game.form.Label4->text();
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              "Забег окончен, выигрыш " + winnings);
@@ -277,10 +285,90 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
 
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(start->text(), texts::StartCaption);
-    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartHint);
+    QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
     QCOMPARE(start->toolTip(), texts::StartHint);
     QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
              QStringLiteral("Выигрышь: "));
+}
+
+// On Linux a combo box is named by its text; its text field, which takes the focus, is named
+// by what the selector is for.
+void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
+{
+    FakeGame game;
+    QCOMPARE(game.form.ComboBox1->accessibleName(), texts::SkinSelectorName);
+    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Name),
+             texts::SkinSelectorName);
+    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Value),
+             texts::StandardSkin);
+}
+
+namespace {
+
+// A control's accessible name or description as a screen reader is told of it: each change is
+// one change event on the accessibility bus. Offscreen Qt sends no events at all (it has no
+// accessibility bridge to make them active), so the texts are read after every tick instead;
+// the real-window suite reads the events themselves.
+class Changes {
+public:
+    Changes(QObject *control, QAccessible::Text text) : control_(control), text_(text) { look(); }
+    void look()
+    {
+        const QString now = accessibleText(control_, text_);
+        if (seen_.isEmpty() || seen_.last() != now)
+            seen_ << now;
+    }
+    QStringList changes() const { return seen_.mid(1); }
+
+private:
+    QObject *control_;
+    QAccessible::Text text_;
+    QStringList seen_;
+};
+
+} // namespace
+
+// Some 150 ticks change every time label's text; a screen reader is told of a time label when
+// its time starts and when it stops, and of each finish once, by its lane and place, in the
+// place label's description.
+void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    game.form.start->setEnabled(true);
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    std::vector<Changes> times, places, finishes;
+    for (int lane = 1; lane <= 6; ++lane) {
+        times.emplace_back(timeLabel(game.form, lane), QAccessible::Name);
+        places.emplace_back(placeLabel(game.form, lane), QAccessible::Name);
+        finishes.emplace_back(placeLabel(game.form, lane), QAccessible::Description);
+    }
+    int ticks = 0;
+    for (; game.form.Timer1->isActive(); ++ticks) {
+        game.nowMs += 100;
+        game.form.Timer1Timer();
+        for (auto *watched : {&times, &places, &finishes}) {
+            for (Changes &control : *watched)
+                control.look();
+        }
+    }
+    QVERIFY(ticks > 100);
+
+    for (int lane = 1; lane <= 6; ++lane) {
+        const QString finalTime = timeLabel(game.form, lane)->text();
+        QCOMPARE(times[lane - 1].changes(), (QStringList{texts::TimeRunning, finalTime}));
+        QCOMPARE(places[lane - 1].changes(), QStringList{place(game.form, lane)});
+        QCOMPARE(finishes[lane - 1].changes(),
+                 QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
+    }
+    QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
+
+    // "Ставки" empties the places and describes them as before the race.
+    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Name), QString());
+        QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
+                 "Место на дорожке " + QString::number(lane));
+    }
 }
 
 QTEST_MAIN(ReadabilityTest)

@@ -4,6 +4,7 @@
 #include "support/gifbuilder.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
+#include "platform/files/datafolders.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -151,6 +152,8 @@ private slots:
     void failedSwitchLeavesTheFieldAsItWas_data();
     void failedSwitchLeavesTheFieldAsItWas();
     void aPictureMemoryCannotHoldIsTooLarge();
+    void aSkinIsReadWholeFromTheFirstDataFolderHoldingIt_data();
+    void aSkinIsReadWholeFromTheFirstDataFolderHoldingIt();
 
 private:
     std::unique_ptr<SkinFolder> skins_;
@@ -402,6 +405,64 @@ void SkinsTest::aPictureMemoryCannotHoldIsTooLarge()
              QStringLiteral("Picture too large: no memory left to decode it\n\"%1\"\nkept\n")
                  .arg(path));
 }
+
+void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt_data()
+{
+    QTest::addColumn<QStringList>("playersCars"); // the pictures of the player's own cars
+    QTest::addColumn<bool>("ownCars");            // whether the game's own folder has cars
+    QTest::addColumn<QString>("read");            // the folder whose cars show, or none
+    QTest::addColumn<QString>("error");           // the file the error box names, or none
+
+    const QStringList all{"1.gif", "2.gif", "3.gif", "4.gif", "5.gif", "6.gif"};
+    QTest::newRow("the game's own") << QStringList{} << true << "own" << "";
+    QTest::newRow("the player's, before the game's own") << all << true << "player" << "";
+    QTest::newRow("the player's alone") << all << false << "player" << "";
+    QTest::newRow("the player's without lane 4: never mixed with the game's own")
+        << QStringList{"1.gif", "2.gif", "3.gif", "5.gif", "6.gif"} << true << ""
+        << "player/skins/cars/4.gif";
+    QTest::newRow("nowhere: named in the game's own folder")
+        << QStringList{} << false << "" << "own/skins/cars/1.gif";
+}
+
+// The player's cars are the standard runners, the game's own cars the runners in reverse lane
+// order, so lane 1's picture tells which folder the switch read.
+void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt()
+{
+    QFETCH(QStringList, playersCars);
+    QFETCH(bool, ownCars);
+    QFETCH(QString, read);
+    QFETCH(QString, error);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir folders(root.path());
+    QVERIFY(SkinFolder::fill(folders.filePath("own")));
+    if (!ownCars)
+        QVERIFY(QDir(folders.filePath("own/skins/cars")).removeRecursively());
+    QVERIFY(folders.mkpath(playersCars.isEmpty() ? "player" : "player/skins/cars"));
+    for (const QString &picture : playersCars)
+        QVERIFY(QFile::copy(":/runners/" + picture, folders.filePath("player/skins/cars/" + picture)));
+    const DataFolders data({folders.filePath("player")}, folders.filePath("own"));
+    FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded,
+                  [&data](const QString &path) { return data.locate(path); });
+    const FieldLook before = lookOf(game.form);
+
+    typeSkin(game.form, CarsSkin);
+
+    if (error.isEmpty()) {
+        QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join("; ")));
+        const QSize lane1 = read == "player" ? QSize(55, 55) : QSize(68, 55);
+        QCOMPARE(runner(game.form, 1)->picture().screenSize(), lane1);
+    } else {
+        QCOMPARE(game.dialogs.errors.size(), 1);
+        QVERIFY2(game.dialogs.errors.first().contains(folders.filePath(error)),
+                 qPrintable(game.dialogs.errors.first()));
+        QCOMPARE(lookOf(game.form), before);
+    }
+    // The cues are looked for the same way.
+    typeOver(stakeBox(game.form, 1)->lineEdit(), "5");
+    QCOMPARE(game.cues.played.last(), folders.filePath("own/sound/bdz.wav"));
+}
+
 
 int main(int argc, char *argv[])
 {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/startup.h"
-#include "support/skinfolder.h"
+#include "platform/files/datafolders.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -15,7 +18,6 @@
 #include <optional>
 
 using namespace tarvenna;
-using tarvenna::support::WorkingFolder;
 using namespace std::chrono_literals;
 
 namespace {
@@ -79,8 +81,8 @@ void restoreVariable(const QByteArray &name, const std::optional<QByteArray> &va
 
 } // namespace
 
-// Where the game settles at start-up: laid out in a scratch folder as a player's folder, a build's
-// game folder and an installed tree, with the test's own working directory put back after each.
+// Where the game finds its skins and cues: laid out in a scratch folder as a player's folder, a
+// home, system data folders, a build's game folder and an installed tree.
 class StartupTest : public QObject {
     Q_OBJECT
 
@@ -88,8 +90,10 @@ private slots:
     void init();
     void cleanup();
 
-    void theGameSettlesWhereItsDataIs_data();
-    void theGameSettlesWhereItsDataIs();
+    void theSearchPathFollowsTheFreedesktopRules_data();
+    void theSearchPathFollowsTheFreedesktopRules();
+    void eachThingComesFromTheFirstFolderHoldingIt_data();
+    void eachThingComesFromTheFirstFolderHoldingIt();
 
     void qtsOwnTextsFollowTheLocale();
 
@@ -97,8 +101,6 @@ private slots:
     void aBusThatNeverAnswersIsLeftOut();
 
 private:
-    void makeFolder(const QString &relative);
-
     QTemporaryDir scratch_;
 };
 
@@ -113,61 +115,146 @@ void StartupTest::cleanup()
     QDir().mkpath(scratch_.path());
 }
 
-void StartupTest::makeFolder(const QString &relative)
+namespace {
+
+QProcessEnvironment environmentOf(const QStringList &settings)
 {
-    QVERIFY(QDir(scratch_.path()).mkpath(relative));
+    QProcessEnvironment environment;
+    for (const QString &setting : settings)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    return environment;
 }
 
-void StartupTest::theGameSettlesWhereItsDataIs_data()
+} // namespace
+
+void StartupTest::theSearchPathFollowsTheFreedesktopRules_data()
 {
-    QTest::addColumn<QStringList>("folders"); // made in the scratch folder
-    QTest::addColumn<QString>("startedIn");   // the working directory at start-up
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("ownFolder");
+    QTest::addColumn<QStringList>("expected"); // after the working folder, /work
+
+    const QString own = "/opt/game";
+    const QStringList system{"/usr/local/share/tarvenna", "/usr/share/tarvenna"};
+    QTest::newRow("the defaults") << QStringList{"HOME=/home/p"} << own
+                                  << QStringList{"/home/p/.local/share/tarvenna"} + system + QStringList{own};
+    QTest::newRow("empty variables take the defaults")
+        << QStringList{"HOME=/home/p", "XDG_DATA_HOME=", "XDG_DATA_DIRS="} << own
+        << QStringList{"/home/p/.local/share/tarvenna"} + system + QStringList{own};
+    QTest::newRow("the player's and the system's folders set")
+        << QStringList{"HOME=/home/p", "XDG_DATA_HOME=/data/", "XDG_DATA_DIRS=/a:/b/c/"} << own
+        << QStringList{"/data/tarvenna", "/a/tarvenna", "/b/c/tarvenna", own};
+    QTest::newRow("relative folders are ignored")
+        << QStringList{"HOME=/home/p", "XDG_DATA_HOME=data", "XDG_DATA_DIRS=share::/a"} << own
+        << QStringList{"/a/tarvenna", own};
+    QTest::newRow("no home") << QStringList{} << own << system + QStringList{own};
+    QTest::newRow("the installed folder among the system's, looked in once")
+        << QStringList{"HOME=/home/p", "XDG_DATA_DIRS=/usr/share:/opt/share"}
+        << "/usr/share/tarvenna"
+        << QStringList{"/home/p/.local/share/tarvenna", "/usr/share/tarvenna",
+                       "/opt/share/tarvenna"};
+}
+
+void StartupTest::theSearchPathFollowsTheFreedesktopRules()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, ownFolder);
+    QFETCH(QStringList, expected);
+    const DataFolders folders =
+        DataFolders::freedesktop("/work", environmentOf(environment), ownFolder);
+    QCOMPARE(folders.searchPath(), QStringList{"/work"} + expected);
+}
+
+void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
+{
+    QTest::addColumn<QStringList>("made");        // in the scratch folder; *.gif and *.wav are files
     QTest::addColumn<QString>("programFolder");
-    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("environment"); // @ stands for the scratch folder
+    QTest::addColumn<QString>("thing");
+    QTest::addColumn<QString>("expected");        // in the scratch folder
 
-    const QStringList installed{"player", "usr/bin", "usr/share/tarvenna/skins/cars",
-                                "usr/share/tarvenna/sound"};
-    QTest::newRow("installed, started elsewhere") << installed << "player"
-                                                  << "usr/bin"
-                                                  << "usr/share/tarvenna";
-    QTest::newRow("player's own skins beside the player")
-        << (installed + QStringList{"player/skins/cars"}) << "player"
-        << "usr/bin"
-        << "player";
-    QTest::newRow("player's own sounds beside the player")
-        << (installed + QStringList{"player/sound"}) << "player"
-        << "usr/bin"
-        << "player";
-    QTest::newRow("data beside the program and in the tree: beside the program first")
-        << (installed + QStringList{"usr/bin/sound"}) << "player"
-        << "usr/bin"
-        << "usr/bin";
+    // The player starts the game in "player"; the home is "home", the system's data "system".
+    const QStringList installed{"usr/bin", "usr/share/tarvenna/skins/Default/1.gif",
+                                "usr/share/tarvenna/skins/cars/1.gif",
+                                "usr/share/tarvenna/sound/beg.wav"};
+    const QStringList build{"build/game/skins/Default/1.gif", "build/game/sound/beg.wav"};
+    const QStringList none;
+    const QString cars = "skins/cars", cue = "sound/beg.wav";
+
+    QTest::newRow("installed, started elsewhere")
+        << installed << "usr/bin" << none << cars << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("installed, the cue") << installed << "usr/bin" << none << cue
+                                        << "usr/share/tarvenna/sound/beg.wav";
     QTest::newRow("the build's game folder, started elsewhere")
-        << QStringList{"player", "build/game/skins/Default", "build/game/sound"} << "player"
-        << "build/game"
-        << "build/game";
-    QTest::newRow("no data anywhere: stays") << QStringList{"player", "usr/bin"} << "player"
-                                             << "usr/bin"
-                                             << "player";
+        << build << "build/game" << none << "skins/Default" << "build/game/skins/Default";
+    QTest::newRow("the player's own cars in the working folder")
+        << installed + QStringList{"player/skins/cars/1.gif"} << "usr/bin" << none << cars
+        << "player/skins/cars";
+    QTest::newRow("the player's own cue in the working folder")
+        << installed + QStringList{"player/sound/beg.wav"} << "usr/bin" << none << cue
+        << "player/sound/beg.wav";
+    QTest::newRow("a sound folder alone does not hide the skins")
+        << installed + QStringList{"player/sound/beg.wav"} << "usr/bin" << none << cars
+        << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("a skins folder alone does not hide the cues")
+        << installed + QStringList{"player/skins/cars/1.gif"} << "usr/bin" << none << cue
+        << "usr/share/tarvenna/sound/beg.wav";
+    QTest::newRow("a cue from the first folder holding its file, not its folder")
+        << installed + QStringList{"player/sound/aplod.wav"} << "usr/bin" << none << cue
+        << "usr/share/tarvenna/sound/beg.wav";
+    QTest::newRow("a skin in ~/.local/share/tarvenna")
+        << installed + QStringList{"home/.local/share/tarvenna/skins/cars/1.gif"} << "usr/bin"
+        << none << cars << "home/.local/share/tarvenna/skins/cars";
+    QTest::newRow("a skin in XDG_DATA_HOME")
+        << installed + QStringList{"data/tarvenna/skins/cars/1.gif",
+                                   "home/.local/share/tarvenna/skins/cars/1.gif"}
+        << "usr/bin" << QStringList{"XDG_DATA_HOME=@/data"} << cars << "data/tarvenna/skins/cars";
+    QTest::newRow("a cue in a system data folder")
+        << installed + QStringList{"system/tarvenna/sound/beg.wav"} << "usr/bin" << none << cue
+        << "system/tarvenna/sound/beg.wav";
+    QTest::newRow("in both places, the working folder first")
+        << installed + QStringList{"player/skins/cars/1.gif",
+                                   "home/.local/share/tarvenna/skins/cars/1.gif"}
+        << "usr/bin" << none << cars << "player/skins/cars";
+    QTest::newRow("in both places, the player's data before the system's")
+        << installed + QStringList{"home/.local/share/tarvenna/sound/beg.wav",
+                                   "system/tarvenna/sound/beg.wav"}
+        << "usr/bin" << none << cue << "home/.local/share/tarvenna/sound/beg.wav";
+    QTest::newRow("a skin is taken whole, however few its pictures")
+        << installed + QStringList{"home/.local/share/tarvenna/skins/cars/6.gif"} << "usr/bin"
+        << none << cars << "home/.local/share/tarvenna/skins/cars";
+    QTest::newRow("nowhere: where it belongs in the installed folder")
+        << QStringList{"usr/bin", "player"} << "usr/bin" << none << cars
+        << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("nowhere: where it belongs in the build's folder")
+        << QStringList{"build/game/sound/bdz.wav", "player"} << "build/game" << none << cue
+        << "build/game/sound/beg.wav";
 }
 
-void StartupTest::theGameSettlesWhereItsDataIs()
+void StartupTest::eachThingComesFromTheFirstFolderHoldingIt()
 {
-    QFETCH(QStringList, folders);
-    QFETCH(QString, startedIn);
+    QFETCH(QStringList, made);
     QFETCH(QString, programFolder);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, thing);
     QFETCH(QString, expected);
-    for (const QString &folder : folders)
-        makeFolder(folder);
     const QDir root(scratch_.path());
-    const WorkingFolder started(root.filePath(startedIn)); // and back to the test's own after
-    QVERIFY(started.entered());
+    for (const QString &path : made + QStringList{"player"}) {
+        const bool file = path.endsWith(".gif") || path.endsWith(".wav");
+        QVERIFY(root.mkpath(file ? QFileInfo(path).path() : path));
+        if (file)
+            QVERIFY(QFile(root.filePath(path)).open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment settings = environmentOf(environment);
+    for (const QString &key : settings.keys())
+        settings.insert(key, settings.value(key).replace("@", root.path()));
+    settings.insert("HOME", root.filePath("home"));
+    settings.insert("XDG_DATA_DIRS", root.filePath("system"));
 
-    const QString settled = settleInDataFolder(root.filePath(programFolder), "../share/tarvenna");
+    const DataFolders folders = DataFolders::freedesktop(
+        root.filePath("player"), settings,
+        gameDataFolder(root.filePath(programFolder), "../share/tarvenna"));
 
-    const QString wanted = QDir(root.filePath(expected)).canonicalPath();
-    QCOMPARE(settled, wanted);
-    QCOMPARE(QDir::current().canonicalPath(), wanted);
+    QCOMPARE(folders.locate(thing), root.filePath(expected));
 }
 
 // Qt's texts, such as a text box's context menu, follow the locale once the game installs Qt's

@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     const quint32 seed = bench::raceSeed(app.arguments()).value_or(bench::PlayedSeed);
     tarvenna::SdlCuePlayer cues;
     tarvenna::ModalDialogs dialogs;
-    TForm1 Form1({&cues, &dialogs, bench::seededSteps(seed), tarvenna::monotonicMilliseconds()});
+    TForm1 Form1({&cues, &dialogs, bench::seededSteps(seed), tarvenna::monotonicMilliseconds(), {}});
     dialogs.setParent(&Form1);
 
     // Connected after the window's own handler, so each tick is counted once it has run.

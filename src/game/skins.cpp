@@ -54,11 +54,18 @@ const Skin *find(const QString &name)
     return found == table().end() ? nullptr : &*found;
 }
 
-// Skin pictures are named with the backslash; every platform reads the same files with '/'.
-QString picturePath(const Skin &skin, int lane)
+// Skin folders are named with the backslash; every platform reads the same files with '/'.
+QString folderPath(const Skin &skin)
 {
-    QString path = QLatin1String(skin.folder) + QString::number(lane) + QStringLiteral(".gif");
-    return path.replace(u'\\', u'/');
+    QString path = QLatin1String(skin.folder);
+    path.replace(u'\\', u'/');
+    path.chop(1); // the separator the pictures' names follow
+    return path;
+}
+
+QString picturePath(const QString &skinFolder, int lane)
+{
+    return skinFolder + u'/' + QString::number(lane) + QStringLiteral(".gif");
 }
 
 } // namespace tarvenna::skins

@@ -34,7 +34,9 @@ const Skin &standard();
 QStringList names();
 // The skin of that name, or none: a partly typed name is no skin.
 const Skin *find(const QString &name);
-// Where lane's picture of the skin lies, relative to the game's folder.
-QString picturePath(const Skin &skin, int lane);
+// The skin's folder, relative to a folder of game data; a skin is read whole from one folder.
+QString folderPath(const Skin &skin);
+// Where lane's picture lies in a skin's folder.
+QString picturePath(const QString &skinFolder, int lane);
 
 } // namespace tarvenna::skins

@@ -19,9 +19,26 @@ inline const QString WinningsCaption = QStringLiteral("Выигрышь: "); // 
 inline const QString PlaceHeader = QStringLiteral("Позиция");
 inline const QString TimeHeader = QStringLiteral("Время");
 inline const QString SkinCaption = QStringLiteral("Выберите скин:");
+// The keys no caption shows, told to a screen reader after START's hint; the tooltip stays short.
+inline const QString KeysHint =
+    QStringLiteral("Новая игра между забегами (Ctrl+N), звук вкл./выкл. (Ctrl+M)");
+inline const QString StartDescription = StartHint + QStringLiteral("; ") + KeysHint;
+inline const QString BetsDescription = BetsHint + QStringLiteral("; ") + KeysHint;
 inline const QString StandardSkin = QStringLiteral("Стандартные");
 inline const QString CarsSkin = QStringLiteral("Машинки");
+// What a new game starts with.
+inline const QString StartingCredits = QStringLiteral("1000");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
+
+// What a screen reader hears of the race: a time label's steady name while its time runs, and
+// each finish, once.
+inline const QString TimeRunning = QStringLiteral("Время идёт");
+inline QString finishAnnouncement(int lane, int place)
+{
+    return QStringLiteral("Дорожка %1: место %2").arg(lane).arg(place);
+}
+// The skin selector and its text field, as a screen reader names them.
+inline const QString SkinSelectorName = QStringLiteral("Выбор скина");
 
 // The sound cues, by the paths the game plays them from, relative to its folder.
 inline const QString StartCue = QStringLiteral("sound/beg.wav");

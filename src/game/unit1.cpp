@@ -70,6 +70,12 @@ QList<controls::TextSlot> textSlots()
             {texts::CarsSkin, 177 - 28, Field}};
 }
 
+// What a place label stands for, told to a screen reader until its runner is in.
+QString placeDescription(int lane)
+{
+    return QStringLiteral("Место на дорожке %1").arg(lane);
+}
+
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
                                       &TForm1::cbox3Change, &TForm1::cbox4Change,
                                       &TForm1::cbox5Change, &TForm1::cbox6Change};
@@ -81,6 +87,8 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       cues_(*services.cues),
       dialogs_(*services.dialogs),
       nextStep_(services.nextStep ? std::move(services.nextStep) : randomSteps()),
+      locate_(services.locate ? std::move(services.locate)
+                              : [](const QString &relative) { return relative; }),
       now_(services.clock ? std::move(services.clock) : monotonicMilliseconds()),
       frameClock_(now_),
       windowPause_(frameClock_),
@@ -104,6 +112,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
         keepLaneLabelsReadable(lane);
     describeForScreenReaders();
     connectHandlers();
+    createGameKeys();
     windowPause_.follow(this);
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
@@ -147,7 +156,7 @@ void TForm1::createHeader()
     auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
-    Label1 = createLabel(this, "Label1", {224, 8}, QStringLiteral("1000"));
+    Label1 = createLabel(this, "Label1", {224, 8}, texts::StartingCredits);
     Label2 = createLabel(this, "Label2", {144, 8}, texts::CreditsCaption);
     Label3 = createLabel(this, "Label3", {144, 24}, texts::WinningsCaption);
     Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
@@ -245,7 +254,7 @@ void TForm1::startClick()
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
     for (int lane = 1; lane <= LaneCount; ++lane)
-        setCaption(laneControl<QLabel>("sc", lane), {});
+        clearPlace(lane);
     // The focus rests on the window, where a stray key does nothing; Tab still reaches the
     // selector. Taken before the boxes hide, so it never passes through the selector's text.
     setFocus();
@@ -256,7 +265,7 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        cues_.play(StartCue);
+        playCue(StartCue);
         start->setEnabled(false);
     }
     raceStartTime = now_();
@@ -298,16 +307,20 @@ void TForm1::Timer1Timer()
         auto *runner = laneControl<GifAnimator>("i", lane);
         if (runner->left() < FinishLeft) {
             runner->setLeft(runner->left() + step);
-            showTime(laneControl<QLabel>("l", lane),
-                     rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
+            QLabel *time = laneControl<QLabel>("l", lane);
+            // Named once while its time runs: a screen reader is not told of every tick.
+            if (time->accessibleName() != texts::TimeRunning)
+                time->setAccessibleName(texts::TimeRunning);
+            showTime(time, rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
         }
         if (runner->left() > FinishLeft && runner->animate()) {
             runner->setAnimate(false);
             ++finishCount;
             if (finishCount == 1)
-                cues_.play(FirstFinisherCue);
+                playCue(FirstFinisherCue);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<DropDownBox>("cbox", lane);
+            announceFinish(lane);
             setCaption(latestPlace, QString::number(finishCount));
         }
         // Settled after every lane, not once per tick, as the game always has: a failing box
@@ -349,7 +362,7 @@ void TForm1::closeRace()
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    cues_.play(StakeCue);
+    playCue(StakeCue);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }
@@ -361,6 +374,8 @@ void TForm1::cbox6Change() { stakeBoxChanged(); }
 
 // A skin is switched all or nothing: the six pictures are read first, and only when all of them
 // load does the field change, so a bad file never leaves a blank runner or a half-switched field.
+// They come from one folder, the first that has the skin: a player's skin is never mixed with
+// pictures of another.
 void TForm1::ComboBox1Change()
 {
     const skins::Skin *skin = skins::find(ComboBox1->currentText());
@@ -371,8 +386,9 @@ void TForm1::ComboBox1Change()
     try {
         PictureBudget budget(skins::SkinBudgetBytes, skins::SkinBudgetPixels,
                              devicePixelRatioF());
+        const QString folder = locate_(skins::folderPath(*skin));
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[lane - 1] = GifPicture::load(skins::picturePath(*skin, lane), &budget);
+            pictures[lane - 1] = GifPicture::load(skins::picturePath(folder, lane), &budget);
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
@@ -404,12 +420,14 @@ void TForm1::describeForScreenReaders()
         const QString number = QString::number(lane);
         laneControl<QFrame>("Panel", lane + 2)->setAccessibleName("Дорожка " + number);
         laneControl<GifAnimator>("i", lane)->setAccessibleName("Бегун на дорожке " + number);
-        laneControl<QLabel>("sc", lane)->setAccessibleDescription("Место на дорожке " + number);
+        laneControl<QLabel>("sc", lane)->setAccessibleDescription(placeDescription(lane));
         laneControl<QLabel>("l", lane)->setAccessibleDescription("Время на дорожке " + number);
         auto *stakeBox = laneControl<QComboBox>("cbox", lane);
         stakeBox->setAccessibleName("Ставка на дорожку " + number);
         stakeBox->lineEdit()->setAccessibleName(stakeBox->accessibleName());
     }
+    ComboBox1->setAccessibleName(texts::SkinSelectorName);
+    ComboBox1->lineEdit()->setAccessibleName(texts::SkinSelectorName);
     // A label's buddy is what it labels; the numbers come before their captions in the window.
     Label2->setBuddy(Label1);
     Label3->setBuddy(Label4);
@@ -424,9 +442,9 @@ void TForm1::describeForScreenReaders()
 void TForm1::setStartCaption(const QString &caption)
 {
     start->setText(caption);
-    const QString hint = caption == BetsCaption ? BetsHint : StartHint;
-    start->setToolTip(hint);
-    start->setAccessibleDescription(hint);
+    start->setToolTip(caption == BetsCaption ? BetsHint : StartHint);
+    start->setAccessibleDescription(caption == BetsCaption ? texts::BetsDescription
+                                                           : texts::StartDescription);
 }
 
 // The labels of a lane take the system's text colour, unless it cannot be read on the lane.
@@ -447,4 +465,79 @@ void TForm1::describeWinnings(bool raceOver)
 {
     Label4->setAccessibleDescription(
         raceOver ? QStringLiteral("Забег окончен, выигрыш %1").arg(raceWinnings) : Label3->text());
+}
+
+// A finish is told once, as the race's end is, by a change of a description: the place label's
+// says which lane came in where. The time label, still now, is named by the time it shows.
+void TForm1::announceFinish(int lane)
+{
+    QLabel *time = laneControl<QLabel>("l", lane);
+    time->setAccessibleName(time->text());
+    laneControl<QLabel>("sc", lane)
+        ->setAccessibleDescription(texts::finishAnnouncement(lane, finishCount));
+}
+
+void TForm1::clearPlace(int lane)
+{
+    auto *place = laneControl<QLabel>("sc", lane);
+    setCaption(place, {});
+    place->setAccessibleDescription(placeDescription(lane));
+}
+
+// An emptied time label is named by its empty text again.
+void TForm1::clearTime(int lane)
+{
+    auto *time = laneControl<QLabel>("l", lane);
+    setCaption(time, {});
+    time->setAccessibleName({});
+}
+
+// The window's keys take the focus from no control, so they work wherever it is.
+void TForm1::createGameKeys()
+{
+    auto *newGameKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newGameKey, &QShortcut::activated, this, guarded(dialogs_, [this] { newGame(); }));
+    auto *soundKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(soundKey, &QShortcut::activated, this, [this] { switchSound(); });
+}
+
+// A new game is the window as the program starts it, with the skin kept. A race under way is
+// not cut short; between races it is also the way out when the credits are gone.
+void TForm1::newGame()
+{
+    if (Timer1->isActive())
+        return;
+    raceWinnings = 0;
+    finishCount = 0;
+    setCaption(Label1, texts::StartingCredits);
+    setCaption(Label4, QStringLiteral("0"));
+    describeWinnings(false);
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        auto *runner = laneControl<GifAnimator>("i", lane);
+        runner->setLeft(0);
+        runner->setAnimate(true);
+        clearPlace(lane);
+        clearTime(lane);
+        auto *stakeBox = laneControl<QComboBox>("cbox", lane);
+        stakeBox->setCurrentIndex(-1);
+        stakeBox->setEditText(rules::NoStake);
+    }
+    setStakeBoxesVisible(true);
+    Label5->hide();
+    Label6->hide();
+    setStartCaption(StartCaption);
+    start->setEnabled(false);
+}
+
+void TForm1::switchSound()
+{
+    soundOn_ = !soundOn_;
+}
+
+// With the sound off nothing plays, not even the alert a missing cue falls back to. A cue is
+// played from the first data folder that holds its file.
+void TForm1::playCue(const QString &cue)
+{
+    if (soundOn_)
+        cues_.play(locate_(cue));
 }

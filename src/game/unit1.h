@@ -22,14 +22,17 @@ class CuePlayer;
 class Dialogs;
 } // namespace tarvenna
 
-// Where the window gets its sound, boxes, randomness and time. The program passes the real cue
-// player and boxes; randomness and time left empty are the real ones. Tests pass fakes, so a
+// Where the window gets its sound, boxes, data, randomness and time. The program passes the real
+// cue player, boxes and data folders; randomness and time left empty are the real ones. Tests pass fakes, so a
 // whole race plays with no sound, no modal box, no sleeping and no luck.
 struct GameServices {
     tarvenna::CuePlayer *cues = nullptr;     // required
     tarvenna::Dialogs *dialogs = nullptr;    // required
     std::function<int()> nextStep; // a runner's step per tick: 2, 4 or 6 pixels
     tarvenna::TimeSource clock;    // monotonic milliseconds
+    // Where a skin's folder or a cue lies, given its path relative to a folder of game data;
+    // left empty, in the working folder.
+    std::function<QString(const QString &)> locate;
 };
 
 // The game's one window: a header band with the START button, credits, winnings and the skin
@@ -50,6 +53,12 @@ public:
     void cbox5Change();
     void cbox6Change();
     void ComboBox1Change();
+
+    // The window's keys beyond F5: Ctrl+N starts a new game between races, Ctrl+M switches the
+    // sound off and on again for the rest of the run.
+    void newGame();
+    void switchSound();
+    bool soundOn() const { return soundOn_; }
 
     // Race state: one window, one race.
     qint32 finishCount = 0;
@@ -79,6 +88,8 @@ private:
     void createLane(int lane, const QColor &colour);
     void createLines();
     void connectHandlers();
+    void createGameKeys();
+    void playCue(const QString &cue);
 
     // A lane's controls, found by name as the handlers do: prefix + lane number.
     template <class Control>
@@ -94,14 +105,19 @@ private:
     void setStartCaption(const QString &caption);
     void keepLaneLabelsReadable(int lane);
     void describeWinnings(bool raceOver);
+    void announceFinish(int lane);
+    void clearPlace(int lane);
+    void clearTime(int lane);
 
     tarvenna::CuePlayer &cues_;
     tarvenna::Dialogs &dialogs_;
     std::function<int()> nextStep_;
+    std::function<QString(const QString &)> locate_;
     tarvenna::TimeSource now_; // the race's stopwatch
     tarvenna::FrameClock frameClock_;
     tarvenna::WindowPause windowPause_;
     QChar timeSeparator_;
     QString skinOnField_; // the selector's text for the skin the field shows
+    bool soundOn_ = true;
     std::optional<tarvenna::ComponentIndex> components_; // made once every control exists
 };

@@ -1,14 +1,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A private X desktop for playing a real program: a virtual screen (Xvfb), real input
-(xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI).
+(xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI);
+and a headless Wayland compositor (weston) to start a program on.
 
-Nothing here knows the game; game_window.py, cue_ear.py and play_tarvenna.py do.
+Nothing here knows the game; game_window.py, cue_ear.py, play_tarvenna.py and
+integrate_tarvenna.py do.
 """
 
 import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -18,6 +21,22 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
 SCREEN = "1024x768x24"
+
+
+def on_private_session_bus():
+    """Runs this script again on a private session bus with a private runtime folder, so the
+    accessibility bus a program joins, and its sockets, are this run's alone, also while other
+    runs go on beside it; returns only in that run."""
+    if os.environ.get("TARVENNA_E2E_BUS") == "private":
+        return
+    runtime = tempfile.mkdtemp(prefix="tarvenna-e2e-runtime-")
+    try:
+        session = subprocess.run(
+            ["dbus-run-session", "--", sys.executable, *sys.argv],
+            env=dict(os.environ, TARVENNA_E2E_BUS="private", XDG_RUNTIME_DIR=runtime))
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+    sys.exit(session.returncode)
 
 
 class Failure(AssertionError):
@@ -69,6 +88,30 @@ class VirtualScreen:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+
+
+class Weston:
+    """A headless Wayland compositor on a socket of its own in the runtime folder."""
+
+    def __init__(self, artifacts):
+        self.socket = f"tarvenna-e2e-{os.getpid()}"
+        self.log = open(os.path.join(artifacts, "weston.log"), "w")
+        self.process = subprocess.Popen(
+            ["weston", "--backend=headless-backend.so", "--shell=kiosk-shell.so",
+             f"--socket={self.socket}", "--idle-time=0"],
+            stdout=self.log, stderr=subprocess.STDOUT)
+        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
+        wait_until("weston's socket", lambda: self._running() and os.path.exists(path),
+                   timeout=30)
+
+    def _running(self):
+        check(self.process.poll() is None, f"weston ended with exit code {self.process.returncode}")
+        return True
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.log.close()
 
 
 class Image:
@@ -214,6 +257,12 @@ class Program:
             if window.name == title and window.showing:
                 return window
         return None
+
+    @staticmethod
+    def window_class(window):
+        """A window's WM_CLASS: its instance and class names."""
+        line = run("xprop", "-id", window, "WM_CLASS")
+        return re.findall(r'"([^"]*)"', line)
 
     @staticmethod
     def geometry(window):

@@ -73,8 +73,12 @@ class Tarvenna:
         for setting in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
                         "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY"):
             env.pop(setting, None)
+        # Data folders of this run's own, empty, so nothing installed on the machine takes part.
+        data_folders = os.path.join(self.folder, "xdg")
+        os.makedirs(data_folders)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file)
+                   SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file,
+                   XDG_DATA_HOME=data_folders, XDG_DATA_DIRS=data_folders)
         env.update(environment or {})
         self.program = Program(command, game, env, artifacts)
 

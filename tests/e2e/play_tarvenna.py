@@ -64,8 +64,9 @@ KEYBOARD_STAKES = {1: "90", 2: "80", 3: "200", 4: "70", 5: "40", 6: "50"}
 RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
 
 # What a screen reader says of the controls that have no text of their own.
-START_DESCRIPTION = "Начать забег (F5)"
-BETS_DESCRIPTION = "Сделать ставки на следующий забег (F5)"
+KEYS_DESCRIPTION = "Новая игра между забегами (Ctrl+N), звук вкл./выкл. (Ctrl+M)"
+START_DESCRIPTION = "Начать забег (F5); " + KEYS_DESCRIPTION
+BETS_DESCRIPTION = "Сделать ставки на следующий забег (F5); " + KEYS_DESCRIPTION
 CAPTIONS = {"Label1": "Ваши кредиты:", "Label4": "Выигрышь: ", "ComboBox1": "Выберите скин:"}
 
 

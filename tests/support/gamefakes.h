@@ -52,15 +52,18 @@ private:
 enum class Cues { Recorded, Played };
 
 // A game window wired to fakes: no modal boxes, a clock that moves only when told, and either no
-// sound at all or the real player counting its alerts.
+// sound at all or the real player counting its alerts; its skins and cues are found in the
+// working folder unless told where.
 struct FakeGame {
-    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2}, Cues sound = Cues::Recorded)
+    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2}, Cues sound = Cues::Recorded,
+                      std::function<QString(const QString &)> locate = {})
         : player(sound == Cues::Played
                      ? std::make_unique<SdlCuePlayer>(std::chrono::seconds(2), [this] { ++alerts; })
                      : nullptr),
           steps(std::move(laneSteps)),
           form(GameServices{player ? static_cast<CuePlayer *>(player.get()) : &cues, &dialogs,
-                            [this] { return steps(); }, [this] { return nowMs; }})
+                            [this] { return steps(); }, [this] { return nowMs; },
+                            std::move(locate)})
     {
     }
 

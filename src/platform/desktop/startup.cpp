@@ -97,18 +97,12 @@ bool holdsGameData(const QDir &folder)
     return folder.exists(QStringLiteral("skins")) || folder.exists(QStringLiteral("sound"));
 }
 
-QString settleInDataFolder(const QString &programFolder, const QString &dataFromProgram)
+QString gameDataFolder(const QString &programFolder, const QString &dataFromProgram)
 {
-    if (holdsGameData(QDir::current()))
-        return QDir::currentPath();
     const QDir program(programFolder);
-    for (const QString &candidate :
-         {program.absolutePath(), program.absoluteFilePath(dataFromProgram)}) {
-        const QDir folder(QDir::cleanPath(candidate));
-        if (holdsGameData(folder) && QDir::setCurrent(folder.path()))
-            break;
-    }
-    return QDir::currentPath();
+    if (holdsGameData(program))
+        return program.absolutePath();
+    return QDir::cleanPath(program.absoluteFilePath(dataFromProgram));
 }
 
 bool installQtTranslations(QCoreApplication &application)

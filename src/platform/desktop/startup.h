@@ -13,11 +13,10 @@ namespace tarvenna {
 // Whether the folder holds the game's run-time data: a `skins` or a `sound` folder.
 bool holdsGameData(const QDir &folder);
 
-// The game reads its skins and sounds by paths relative to the working directory, so a player's
-// own skins in the folder the game is started in are found there. Started anywhere else, the
-// game moves to its own data folder: the program's own folder, as in the build, or the installed
-// one at dataFromProgram, relative to the program's folder. Returns the working directory chosen.
-QString settleInDataFolder(const QString &programFolder, const QString &dataFromProgram);
+// The game's own data folder, last on its search path: the program's own folder where it holds
+// game data, as in the build, otherwise the installed one at dataFromProgram, relative to the
+// program's folder, wherever the tree was unpacked.
+QString gameDataFolder(const QString &programFolder, const QString &dataFromProgram);
 
 // Installs Qt's own translations for the default locale, so the texts Qt draws (a text box's
 // context menu, dialog buttons) follow the system's language. Returns false when there are none.

@@ -1,0 +1,382 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Tarvenna as a desktop and a player's session meet it: its command line, the ids a window
+manager and a Wayland compositor match to its desktop entry, the search path for the player's
+own skins, its two keys in a real race, and what a screen reader hears of a race.
+
+    integrate_tarvenna.py --program build/game/tarvenna --artifacts DIR [--entry FILE] CHECK...
+
+Each check starts the built game in a fresh copy of its folder, with a data home and system
+data folders of its own, so nothing installed on the machine takes part. What a failed check
+saw stays in DIR/<check>/.
+"""
+
+import argparse
+import array
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+
+sys.dont_write_bytecode = True  # the source tree stays clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop import (Atspi, Events, Failure, Program, VirtualScreen, Weston,  # noqa: E402
+                     check, fresh_folder, on_private_session_bus, remove_folder,
+                     wait_until)
+
+on_private_session_bus()
+
+TITLE = "Тарвенна"
+BOX_TITLE = "Tarvenna"
+APP_ID = "org.tarvenna.Tarvenna"
+WINDOW_CLASS = [APP_ID, "Tarvenna"]  # WM_CLASS: the instance, then the class
+LANES = range(1, 7)
+RACE_TIMEOUT = 180  # a race is some 16 s of ticks; a loaded machine may stretch it
+# Lane 1's strip, where nothing but the strip itself is drawn, and the cars' grey there.
+LANE1_SAMPLE = (150, 90 + 29)
+GREY = (128, 128, 128)
+# More 16-bit samples than this away from zero is a cue sounding, not silence.
+AUDIBLE = 1000
+
+
+class Game:
+    """One run of the built game in a fresh copy of its folder, started in a folder of the
+    player's (the game's folder unless told), with its own data home and system data folders."""
+
+    def __init__(self, program, artifacts, prepare=None, working=None):
+        self.folder = fresh_folder("tarvenna-e2e-")
+        self.game = os.path.join(self.folder, "game")
+        shutil.copytree(os.path.dirname(os.path.abspath(program)), self.game)
+        self.data_home = os.path.join(self.folder, "data")
+        self.system_data = os.path.join(self.folder, "system")
+        self.player = os.path.join(self.folder, "player")
+        for folder in (self.data_home, self.system_data, self.player):
+            os.makedirs(folder)
+        if prepare:
+            prepare(self)
+        self.audio_file = os.path.join(self.folder, "audio.raw")
+        env = dict(os.environ)
+        for setting in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI",
+                        "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME", "WAYLAND_DISPLAY"):
+            env.pop(setting, None)
+        env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio_file,
+                   XDG_DATA_HOME=self.data_home, XDG_DATA_DIRS=self.system_data)
+        self.program = Program([os.path.join(self.game, os.path.basename(program))],
+                               self.player if working == "player" else self.game, env, artifacts)
+
+    def wait_until_shown(self):
+        self.program.wait_for_accessibility()
+        self.window = wait_until(f'a window titled "{TITLE}"',
+                                 lambda: self.program.windows_named(TITLE), timeout=60)[0]
+        self.program.focus(self.window)
+        self.form = wait_until("the window in the accessibility tree",
+                               lambda: self.program.top_level(TITLE), timeout=30)
+
+    def close(self):
+        self.program.close()
+        remove_folder(self.folder)
+
+    # Controls, found as a screen reader tells them apart: by name and description ------------
+
+    def control(self, role, test, what):
+        found = [control for control in self.form.descendants()
+                 if control.role == role and test(control)]
+        check(len(found) == 1, f"{len(found)} {what} in the window")
+        return found[0]
+
+    def start(self):
+        return self.control("push button", lambda c: c.name in ("START", "Ставки"), "START")
+
+    def credits(self):
+        return self.control("label", lambda c: c.description == "Ваши кредиты:", "credits").name
+
+    def place_label(self, lane):
+        """Described by what it stands for, or once its runner is in, by the finish."""
+        return self.control("label", lambda c: c.description == f"Место на дорожке {lane}"
+                            or c.description.startswith(f"Дорожка {lane}: место "),
+                            f"place labels of lane {lane}")
+
+    def stake_box(self, lane):
+        return self.control("combo box", lambda c: any(
+            child.name == f"Ставка на дорожку {lane}" for child in c.children()),
+            f"stake boxes of lane {lane}")
+
+    def headers_shown(self):
+        return [label.showing for label in self.form.descendants()
+                if label.role == "label" and label.name in ("Позиция", "Время")]
+
+    # Playing, by the keyboard alone -----------------------------------------------------------
+
+    def stake_in_lane_1(self):
+        """The focus starts in the skin selector; Tab takes it to lane 1's stake box, where "5"
+        completes to "50"."""
+        wait_until("the focus in the skin selector",
+                   lambda: any(c.focused for c in self.form.descendants()), timeout=20)
+        self.program.keys("Tab")
+        self.program.type("5")
+        wait_until('lane 1\'s stake to read "50"', lambda: self.stake_box(1).name == "50",
+                   timeout=20)
+
+    def race(self, listening=None):
+        """Starts a race with F5 and waits for its end, hearing the events listened to as they
+        come, so that each is read while its source still says what it said."""
+        wait_until("START to be enabled", lambda: self.start().enabled, timeout=20)
+        self.program.keys("F5")
+
+        def over():
+            for events in listening or []:
+                events.heard()
+            return self.start().name == "Ставки"
+        wait_until('the race to end and the button to read "Ставки"', over,
+                   timeout=RACE_TIMEOUT, interval=0.5)
+
+    def boxes(self):
+        return self.program.windows_named(BOX_TITLE)
+
+    def audible(self):
+        """Whether the game's sound output so far holds more than silence."""
+        if not os.path.exists(self.audio_file):
+            return False
+        samples = array.array("h")
+        with open(self.audio_file, "rb") as raw:
+            data = raw.read()
+        samples.frombytes(data[:len(data) - len(data) % 2])
+        return any(abs(sample) > AUDIBLE for sample in samples)
+
+
+# Checks --------------------------------------------------------------------------------------
+
+def command_line(program, artifacts, entry):
+    """--help and --version answer on a machine without a display; anything else is refused
+    with one line and exit status 2."""
+    env = {key: value for key, value in os.environ.items()
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+
+    def start(*arguments):
+        return subprocess.run([program, *arguments], env=env, capture_output=True, text=True,
+                              timeout=30)
+
+    version = start("--version")
+    check(version.returncode == 0 and re.fullmatch(r"tarvenna \d+(\.\d+)+\n", version.stdout),
+          f"--version: status {version.returncode}, {version.stdout!r} {version.stderr!r}")
+    helped = start("--help")
+    check(helped.returncode == 0 and helped.stdout.startswith("Usage: tarvenna [options]\n")
+          and "--version" in helped.stdout and "--help" in helped.stdout,
+          f"--help: status {helped.returncode}, {helped.stdout!r}")
+    for arguments, named in ((["--fullscreen"], "fullscreen"), (["skins"], "skins"),
+                             (["-v", "-x"], "x")):
+        refused = start(*arguments)
+        lines = refused.stderr.splitlines()
+        check(refused.returncode == 2 and refused.stdout == "" and len(lines) == 1
+              and f"'{named}'" in lines[0] and "--help" in lines[0],
+              f"{arguments}: status {refused.returncode}, {refused.stdout!r} {refused.stderr!r}")
+
+
+def entry_window_class(entry):
+    """The StartupWMClass of the desktop entry."""
+    with open(entry, encoding="utf-8") as text:
+        for line in text:
+            if line.startswith("StartupWMClass="):
+                return line.strip().split("=", 1)[1]
+    return None
+
+
+def window_ids(program, artifacts, entry):
+    """Under X11 the window's WM_CLASS is the one the desktop entry names; under Wayland the
+    window announces the entry's id as its app id."""
+    game = Game(program, artifacts)
+    try:
+        game.wait_until_shown()
+        window_class = game.program.window_class(game.window)
+        check(window_class == WINDOW_CLASS, f"WM_CLASS is {window_class}, not {WINDOW_CLASS}")
+        # Desktops match StartupWMClass to the instance name or to the class.
+        check(entry, "window_ids needs --entry")
+        named = entry_window_class(entry)
+        check(named in window_class,
+              f"the entry's StartupWMClass {named!r} is not in the window's WM_CLASS {window_class}")
+    finally:
+        game.close()
+
+    weston = Weston(artifacts)
+    log_path = os.path.join(artifacts, "wayland-client.log")
+    try:
+        folder = os.path.dirname(os.path.abspath(program))
+        env = dict(os.environ, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=weston.socket,
+                   WAYLAND_DEBUG="client", SDL_AUDIODRIVER="dummy")
+        env.pop("DISPLAY", None)
+        with open(log_path, "w") as log:
+            client = subprocess.Popen([program], cwd=folder, env=env, stdout=log,
+                                      stderr=subprocess.STDOUT)
+            try:
+                # The client's own protocol log: what it asks of the compositor, as sent.
+                def told():
+                    check(client.poll() is None, f"the game ended with {client.returncode}")
+                    with open(log_path, encoding="utf-8", errors="replace") as text:
+                        sent = text.read()
+                    return "set_title" in sent and "set_app_id" in sent and sent
+                sent = wait_until("the window's title and app id on Wayland", told, timeout=60)
+            finally:
+                client.terminate()
+                client.wait(timeout=10)
+        titles = re.findall(r'xdg_toplevel@\d+\.set_title\("([^"]*)"\)', sent)
+        ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("([^"]*)"\)', sent)
+        check(titles == [TITLE], f"the Wayland window's titles are {titles}")
+        check(ids == [APP_ID], f"the Wayland window's app ids are {ids}, not {APP_ID!r}")
+    finally:
+        weston.close()
+
+
+def screen_reader_race(program, artifacts, entry):
+    """A screen reader is not told of every tick: each time label changes its name when its time
+    starts and when it stops, and each finish is told once as "Дорожка N: место M", in its place
+    label's description, as the race's end is told in the winnings'."""
+    game = Game(program, artifacts)
+    try:
+        game.wait_until_shown()
+        fields = [child.name for control in game.form.descendants()
+                  if control.role == "combo box" for child in control.children()
+                  if child.role == "text"]
+        check("Выбор скина" in fields, f"no text field named like the skin selector: {fields}")
+        names = Events("object:property-change:accessible-name")
+        descriptions = Events("object:property-change:accessible-description")
+        game.stake_in_lane_1()
+        game.race(listening=[names, descriptions])
+        announced = {lane: game.place_label(lane).description for lane in LANES}
+        ranks = sorted(int(name.split()[-1]) for name in announced.values())
+        check(ranks == list(LANES) and all(announced[lane].startswith(f"Дорожка {lane}: место ")
+                                           for lane in LANES),
+              f"the place labels are described as {announced}")
+        told = wait_until("the last finish on the accessibility bus",
+                          lambda: set(announced.values()) <= {text for _, text in
+                                                              descriptions.heard()}
+                          and descriptions.heard(), timeout=20)
+        renamed = names.heard()
+        for events in (names, descriptions):
+            events.close()
+        for lane in LANES:
+            finishes = [text for _, text in told if text.startswith(f"Дорожка {lane}:")]
+            check(finishes == [announced[lane]], f"lane {lane}'s finish was told as {finishes}")
+            time_changes = [name for name, description in renamed
+                            if description == f"Время на дорожке {lane}"]
+            check(len(time_changes) <= 2,
+                  f"lane {lane}'s time label changed its name {len(time_changes)} times")
+        check(all(game.headers_shown()), "the headers are not shown after the race")
+    finally:
+        game.close()
+
+
+def keys_race(program, artifacts, entry):
+    """Ctrl+M silences a whole race and Ctrl+M again brings the cues back; Ctrl+N after a race
+    starts a new game with 1000 credits and the stakes open."""
+    game = Game(program, artifacts)
+    try:
+        game.wait_until_shown()
+        game.program.keys("ctrl+m")
+        game.stake_in_lane_1()
+        game.race()
+        check(game.credits() != "1000", "the credits did not change in the race")
+        check(not game.audible(), "the game sounded with the sound off")
+
+        game.program.keys("ctrl+n")
+        wait_until("the credits back at 1000", lambda: game.credits() == "1000", timeout=20)
+        start = game.start()
+        check(start.name == "START" and not start.enabled,
+              f"after Ctrl+N START reads {start.name!r}, enabled: {start.enabled}")
+        check(all(game.stake_box(lane).showing and game.stake_box(lane).name == "Сделать ставку"
+                  for lane in LANES), "the stake boxes are not open and empty after Ctrl+N")
+        check(not any(game.headers_shown()), "the headers stay after Ctrl+N")
+        check(all(game.place_label(lane).name == "" for lane in LANES),
+              "a place is still shown after Ctrl+N")
+        check(not game.boxes(), "a box opened on Ctrl+N")
+
+        game.program.keys("ctrl+m")
+        game.stake_in_lane_1()
+        wait_until("the stake cue, with the sound on again", game.audible, timeout=20)
+    finally:
+        game.close()
+
+
+def copy_folder(source, target):
+    shutil.copytree(source, target, dirs_exist_ok=True)
+
+
+def player_data(game):
+    """The game's own folder has no cars; the player's data home has them (the standard
+    runners); the folder the game is started in holds a sound folder alone."""
+    shutil.rmtree(os.path.join(game.game, "skins", "cars"))
+    copy_folder(os.path.join(game.game, "skins", "Default"),
+                os.path.join(game.data_home, "tarvenna", "skins", "cars"))
+    copy_folder(os.path.join(game.game, "sound"), os.path.join(game.player, "sound"))
+
+
+def search_path(program, artifacts, entry):
+    """Started in a folder with a sound folder alone, the game still finds its skins, and the
+    cars in the player's data home, which its own folder lacks."""
+    game = Game(program, artifacts, prepare=player_data, working="player")
+    try:
+        game.wait_until_shown()
+        wait_until("the focus in the skin selector",
+                   lambda: any(c.focused for c in game.form.descendants()), timeout=20)
+        game.program.keys("Down")
+        wait_until("lane 1 to turn grey",
+                   lambda: game.program.screenshot(game.window, "cars").pixel(*LANE1_SAMPLE)
+                   == GREY or game.boxes(), timeout=30)
+        check(not game.boxes(), "a box opened on choosing the cars of the player's data home")
+    finally:
+        game.close()
+
+
+CHECKS = {
+    "command_line": command_line,
+    "window_ids": window_ids,
+    "screen_reader_race": screen_reader_race,
+    "keys_race": keys_race,
+    "search_path": search_path,
+}
+
+
+def perform(name, program, entry, artifacts_root):
+    artifacts = os.path.join(artifacts_root, name)
+    remove_folder(artifacts)
+    os.makedirs(artifacts)
+    started = time.monotonic()
+    try:
+        CHECKS[name](program, artifacts, entry)
+    except Exception as error:  # a failed check or a tool that broke down: keep the evidence
+        print(f"FAIL {name}: {error}", file=sys.stderr)
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print(f"Logs of the failed run: {artifacts}", file=sys.stderr)
+        return False
+    remove_folder(artifacts)
+    print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", required=True, help="the built tarvenna")
+    parser.add_argument("--entry", help="the desktop entry, whose StartupWMClass is checked")
+    parser.add_argument("--artifacts", required=True, help="where logs are kept")
+    parser.add_argument("checks", nargs="*", default=list(CHECKS),
+                        help=f"any of {', '.join(CHECKS)} (default: all)")
+    args = parser.parse_args()
+
+    program = os.path.abspath(args.program)
+    screen = VirtualScreen()
+    try:
+        Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up before the game
+        results = [perform(name, program, args.entry, os.path.abspath(args.artifacts))
+                   for name in args.checks]
+    finally:
+        screen.close()
+    sys.exit(0 if all(results) else 1)
+
+
+if __name__ == "__main__":
+    main()
