@@ -75,7 +75,8 @@ class Tarvenna:
             env.pop(setting, None)
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file)
-        env.update(environment or {})
+        # An environment that needs files of its own writes them into the run's folder.
+        env.update(environment(self.folder) if callable(environment) else environment or {})
         self.program = Program(command, game, env, artifacts)
 
     def _installed(self, entry, player_skins):
