@@ -79,7 +79,8 @@ class Tarvenna:
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file,
                    XDG_DATA_HOME=data_folders, XDG_DATA_DIRS=data_folders)
-        env.update(environment or {})
+        # An environment that needs files of its own writes them into the run's folder.
+        env.update(environment(self.folder) if callable(environment) else environment or {})
         self.program = Program(command, game, env, artifacts)
 
     def _installed(self, entry, player_skins):

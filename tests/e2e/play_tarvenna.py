@@ -551,6 +551,42 @@ def lane_contrast(game):
     check_labels_readable(cars, CARS)
 
 
+# A dark colour scheme in qt6ct's form: QPalette's 21 roles in order, from the window text,
+# button and its shades, text, base and window to the highlight and the placeholder text.
+DARK_COLOURS = ("#ffffffff, #ff424245, #ff979797, #ff5e5c5b, #ff302f2e, #ff4a4947, #ffffffff, "
+                "#ffffffff, #ffffffff, #ff3d3d3d, #ff222020, #ffe7e4e0, #ff12608a, #fff9f9f9, "
+                "#ff0986d3, #ffa70b06, #ff5c5b5a, #ffffffff, #ff3f3f36, #ffffffff, #80ffffff")
+# A point of the window between the headers' places and above the lanes, where only the
+# window's own background shows.
+WINDOW_BACKGROUND_POINT = (400, 70)
+DARK_LUMINANCE = 0.1
+
+
+def dark_palette(folder):
+    """The settings of the qt6ct platform theme, as a player sets it up, written into the run's
+    folder: a custom palette from the dark colour scheme. Returns the environment that makes the
+    game read them."""
+    config = os.path.join(folder, "config")
+    os.makedirs(os.path.join(config, "qt6ct"))
+    scheme = os.path.join(config, "qt6ct", "dark.conf")
+    with open(scheme, "w", encoding="utf-8") as text:
+        text.write("[ColorScheme]\n" + "".join(f"{state}_colors={DARK_COLOURS}\n"
+                                               for state in ("active", "disabled", "inactive")))
+    with open(os.path.join(config, "qt6ct", "qt6ct.conf"), "w", encoding="utf-8") as text:
+        text.write(f"[Appearance]\ncustom_palette=true\ncolor_scheme_path={scheme}\n")
+    return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": config}
+
+
+def dark_lane_contrast(game):
+    """Under a dark palette, which shows in the window's own background, every lane's place and
+    time still read at 4.5:1 or better on their lane, on either skin."""
+    background = game.screenshot("dark").pixel(*WINDOW_BACKGROUND_POINT)
+    check(luminance(background) <= DARK_LUMINANCE,
+          f"the window's background {describe_colours([background])} is not dark: "
+          "the dark palette did not take effect")
+    lane_contrast(game)
+
+
 def write_as_a_screen_reader(box, text):
     """Writes into a stake box's text field over the accessibility bus, as a script or screen
     reader can: set_text_contents, then an insertion and a deletion."""
@@ -728,6 +764,7 @@ SCENARIOS = {
     "quiet_without_sound": (quiet_without_sound, {"audio_driver": "alsa"}),
     "stand_in_font": (stand_in_font, {"environment": {"FONTCONFIG_FILE": NO_LIBERATION}}),
     "lane_contrast": (lane_contrast, {}),
+    "dark_lane_contrast": (dark_lane_contrast, {"environment": dark_palette}),
     "hidden_stake_refused": (hidden_stake_refused, {}),
     "wheel_and_focus": (wheel_and_focus, {}),
     "forced_size": (forced_size, {}),
