@@ -191,6 +191,18 @@ class Tarvenna:
         wait_until(f'lane {lane}\'s stake box to read "{text}"',
                    lambda: self.text(f"cbox{lane}") == text, timeout=20)
 
+    def type_first_key(self, key, what, taken):
+        """Types one key where the focus is and waits until taken() holds. On a busy X server a
+        synthetic key now and then never reaches the program at all; a key nothing took is sent
+        once more, so what is checked is the game's answer to the key, not the X server's load."""
+        self.program.type(key)
+        try:
+            wait_until(what, taken, timeout=5)
+        except Failure:
+            print(f"{key!r} reached nothing in 5 s: sent again")
+            self.program.type(key)
+            wait_until(what, taken, timeout=20)
+
     def press_start(self):
         self.click(START_BUTTON_POINT)
 

@@ -346,7 +346,11 @@ def missing_cars_typed(game):
     """Without skins/cars, "Машинки" typed letter by letter shows one error box: the first
     letter completes to the name, and the box that opens then takes the other letters."""
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
-    check_cars_refused(game, lambda: game.program.type(CARS))
+    def type_name():
+        game.type_first_key(CARS[0], "the first letter to open a box", game.boxes)
+        game.program.type(CARS[1:])
+
+    check_cars_refused(game, type_name)
 
 
 def check_cars_refused(game, choose_cars):
@@ -387,7 +391,9 @@ def typed_skin(game):
     and the standard field again at the first letter of "Стандартные"."""
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
     check_idle_field(game.screenshot("start"))
-    game.program.type(CARS[0])  # over the selector's text, which the focus selected
+    # Over the selector's text, which the focus selected.
+    game.type_first_key(CARS[0], "the skin selector to take the first letter",
+                        lambda: game.text("ComboBox1") != STANDARD)
     wait_for_screen(game, "the lanes to turn grey and silver at the first letter", "first-letter",
                     lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
                     describe=lambda shot: describe_colours(lane_colours(shot)))
