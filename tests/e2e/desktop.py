@@ -61,6 +61,18 @@ def wait_until(what, probe, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def wait_for_window(program, title):
+    """Waits for the program's window titled so, on the screen and in the accessibility tree,
+    gives it the focus, and returns the window's id and its accessible."""
+    program.wait_for_accessibility()
+    window = wait_until(f'a window titled "{title}"', lambda: program.windows_named(title),
+                        timeout=60)[0]
+    program.focus(window)
+    form = wait_until("the window in the accessibility tree", lambda: program.top_level(title),
+                      timeout=30)
+    return window, form
+
+
 def run(*command, text=True):
     return subprocess.run(command, check=True, capture_output=True, text=text).stdout
 

@@ -7,7 +7,8 @@ import os
 import shlex
 import shutil
 
-from desktop import Failure, Program, check, fresh_folder, remove_folder, wait_until
+from desktop import (Failure, Program, check, fresh_folder, remove_folder, wait_for_window,
+                     wait_until)
 
 TITLE = "Тарвенна"
 BOX_TITLE = "Tarvenna"  # the program's file name, as the game's boxes are titled
@@ -105,12 +106,7 @@ class Tarvenna:
 
     def wait_until_shown(self):
         """Waits for the window and finds its controls."""
-        self.program.wait_for_accessibility()
-        self.window = wait_until(f'a window titled "{TITLE}"',
-                                 lambda: self.program.windows_named(TITLE), timeout=60)[0]
-        self.program.focus(self.window)
-        self.form = wait_until("the window in the accessibility tree",
-                               lambda: self.program.top_level(TITLE), timeout=30)
+        self.window, self.form = wait_for_window(self.program, TITLE)
         left, top, _, _ = self.program.geometry(self.window)
         self.origin = (left, top)
         self.controls = self._find_controls()

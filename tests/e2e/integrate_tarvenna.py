@@ -25,7 +25,7 @@ sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Atspi, Events, Failure, Program, VirtualScreen, Weston,  # noqa: E402
                      check, fresh_folder, on_private_session_bus, remove_folder,
-                     wait_until)
+                     wait_for_window, wait_until)
 
 on_private_session_bus()
 
@@ -69,12 +69,7 @@ class Game:
                                self.player if working == "player" else self.game, env, artifacts)
 
     def wait_until_shown(self):
-        self.program.wait_for_accessibility()
-        self.window = wait_until(f'a window titled "{TITLE}"',
-                                 lambda: self.program.windows_named(TITLE), timeout=60)[0]
-        self.program.focus(self.window)
-        self.form = wait_until("the window in the accessibility tree",
-                               lambda: self.program.top_level(TITLE), timeout=30)
+        self.window, self.form = wait_for_window(self.program, TITLE)
 
     def close(self):
         self.program.close()

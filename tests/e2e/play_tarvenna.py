@@ -18,30 +18,18 @@ the last full race.
 import argparse
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import traceback
 import wave
 
-# Run on a private session bus with a private runtime folder, so the accessibility bus the game
-# joins, and its socket, are this run's alone, also while other runs go on beside it.
-if os.environ.get("TARVENNA_E2E_BUS") != "private":
-    runtime = tempfile.mkdtemp(prefix="tarvenna-e2e-runtime-")
-    try:
-        session = subprocess.run(
-            ["dbus-run-session", "--", sys.executable, *sys.argv],
-            env=dict(os.environ, TARVENNA_E2E_BUS="private", XDG_RUNTIME_DIR=runtime))
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-    sys.exit(session.returncode)
-
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cue_ear import CueEar, audible_since, quiet_audio_offset  # noqa: E402
-from desktop import (Atspi, Events, Failure, VirtualScreen, check, remove_folder,  # noqa: E402
-                     run, wait_until)
+from desktop import (Atspi, Events, Failure, VirtualScreen, check,  # noqa: E402
+                     on_private_session_bus, remove_folder, run, wait_until)
+on_private_session_bus()  # the game's accessibility bus is this run's alone
+
 from game_window import (BLACK, BOX_TITLE, CAR_COLOURS, CARS, CLIENT_SIZE,  # noqa: E402
                          FINISH_AREA, GREY, LABEL_ROWS, LANE_HEIGHTS, LANE_TOPS, LANES, LIME,
                          LINE_SAMPLE_Y, SKIN_SELECTOR_POINT,
