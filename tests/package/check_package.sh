@@ -56,3 +56,6 @@ complaints=$(desktop-file-validate "$entry")
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml"
 "$python" "$play" --entry "$entry" \
     --artifacts "$scratch/artifacts" installed_elsewhere
+# The unpacked program announces the entry's id: WM_CLASS under X, the app id under Wayland.
+"$python" "$(dirname "$play")/integrate_tarvenna.py" --program "$program" --entry "$entry" \
+    --artifacts "$scratch/artifacts" window_ids

@@ -72,6 +72,12 @@ bool isSilent(const QByteArray &address, std::chrono::milliseconds patience)
     return false;
 }
 
+// Whether the folder holds the game's run-time data: a `skins` or a `sound` folder.
+bool holdsGameData(const QDir &folder)
+{
+    return folder.exists(QStringLiteral("skins")) || folder.exists(QStringLiteral("sound"));
+}
+
 } // namespace
 
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
@@ -90,11 +96,6 @@ QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
                      qPrintable(leftOut.join(QStringLiteral(" and "))),
                      leftOut.size() == 1 ? "it" : "them");
     return leftOut;
-}
-
-bool holdsGameData(const QDir &folder)
-{
-    return folder.exists(QStringLiteral("skins")) || folder.exists(QStringLiteral("sound"));
 }
 
 QString gameDataFolder(const QString &programFolder, const QString &dataFromProgram)

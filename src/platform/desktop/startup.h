@@ -10,9 +10,6 @@ class QCoreApplication;
 
 namespace tarvenna {
 
-// Whether the folder holds the game's run-time data: a `skins` or a `sound` folder.
-bool holdsGameData(const QDir &folder);
-
 // The game's own data folder, last on its search path: the program's own folder where it holds
 // game data, as in the build, otherwise the installed one at dataFromProgram, relative to the
 // program's folder, wherever the tree was unpacked.
