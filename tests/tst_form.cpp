@@ -1014,6 +1014,9 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
         QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
     }
     QCOMPARE(form.ComboBox1->currentText(), cars ? texts::CarsSkin : texts::StandardSkin);
+    // As at start-up, the focus is in the skin selector, where a race had left it on the window.
+    QVERIFY(form.ComboBox1->hasFocus());
+    QCOMPARE(form.ComboBox1->lineEdit()->selectedText(), form.ComboBox1->currentText());
     QVERIFY(game.cues.played.isEmpty());
     QCOMPARE(game.dialogs.messages.size(), messages);
 

@@ -13,7 +13,7 @@ namespace bench {
 
 namespace {
 
-// Start-up, the first paint and a stake's cue (its device closes 2 s after it played) are over.
+// Start-up, the first paint and a stake's cue (its device closes 5 s after it played) are over.
 constexpr int SettleMs = 3000;
 // Between a message and what it marks: the reader takes its CPU readings within this time, and
 // the programs stand idle meanwhile, so neither START nor the last repaint falls outside them.

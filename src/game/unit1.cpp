@@ -118,8 +118,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
 
     move(layout::placement(size(), screen()->availableGeometry()));
-    ComboBox1->setFocus();
-    ComboBox1->lineEdit()->selectAll(); // the first tab stop, reached as by the keyboard
+    focusFirstTabStop();
 }
 
 // The runners use frameClock_, a member, and members go before QWidget deletes the children: so
@@ -518,15 +517,23 @@ void TForm1::newGame()
         runner->setAnimate(true);
         clearPlace(lane);
         clearTime(lane);
-        auto *stakeBox = laneControl<QComboBox>("cbox", lane);
+        auto *stakeBox = laneControl<DropDownBox>("cbox", lane);
         stakeBox->setCurrentIndex(-1);
-        stakeBox->setEditText(rules::NoStake);
+        stakeBox->setGameText(rules::NoStake);
     }
     setStakeBoxesVisible(true);
     Label5->hide();
     Label6->hide();
     setStartCaption(StartCaption);
     start->setEnabled(false);
+    focusFirstTabStop();
+}
+
+// The skin selector, the first tab stop, with its text selected as the keyboard reaches it.
+void TForm1::focusFirstTabStop()
+{
+    ComboBox1->setFocus();
+    ComboBox1->lineEdit()->selectAll();
 }
 
 void TForm1::switchSound()

@@ -96,6 +96,7 @@ private:
     Control *laneControl(const char *prefix, int lane) const;
 
     void setStakeBoxesVisible(bool visible);
+    void focusFirstTabStop();
     void refuseForLackOfCredits(bool tellPlayer);
     void checkStakes() const;
     void settle(QLabel *place, tarvenna::DropDownBox *stakeBox);
