@@ -394,6 +394,13 @@ void SkinsTest::aPictureMemoryCannotHoldIsTooLarge()
     file.close();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Under AddressSanitizer an allocation past the limit must fail as it does elsewhere, not
+    // abort the child.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":allocator_may_return_null=1"));
+    child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
                 {SwitchUnderAMemoryLimit, skins_->path()});
 

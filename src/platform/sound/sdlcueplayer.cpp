@@ -230,6 +230,8 @@ void SdlCuePlayer::Audio::run()
     }
     lock.unlock();
     stopAudio();
+    // SDL keeps its error text for each thread; one it did not start must hand it back itself.
+    SDL_TLSCleanup();
 }
 
 bool SdlCuePlayer::Audio::openDevice()
