@@ -2,17 +2,19 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the game needs to build and run, with --tests also those its tests
 # need, and with --bench those its benchmarks need. Installs only what is missing; uses sudo when
-# not run as root.
+# not run as root. apt's own output goes to build-logs/apt.log; the terminal gets one line.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 # dpkg-dev and file: the build takes Debian's hardening flags from dpkg-buildflags, and CPack
 # reads the program's dependencies with dpkg-shlibdeps and file.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n
           libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
-    # DejaVu Sans stands in for the window's font when a test rejects the Liberation fonts;
-    # qt6ct gives the window a dark palette.
-    packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev fonts-dejavu-core
+    # DejaVu Sans, and Nimbus Sans of the URW fonts, stand in for the window's font when a test
+    # rejects the Liberation fonts; qt6ct gives the window a dark palette.
+    packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
+               fonts-dejavu-core fonts-urw-base35
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
                desktop-file-utils appstream lintian devscripts mandoc
                weston qt6-wayland qt6ct)
@@ -32,6 +34,13 @@ done
 
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get -o DPkg::Lock::Timeout=300 update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "${missing[@]}"
+log="$root/build-logs/apt.log"
+mkdir -p "$(dirname "$log")"
+echo "Installing ${missing[*]} (apt's output: $log)"
+if ! { $sudo apt-get -o DPkg::Lock::Timeout=300 update &&
+       DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=300 install -y \
+           --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    tail -n 20 "$log"
+    echo "Installing the packages failed; all of apt's output is in $log"
+    exit 1
+fi
