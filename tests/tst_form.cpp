@@ -61,6 +61,7 @@ class FormTest : public QObject {
 private slots:
     void initTestCase();
     void windowIsFixedAndTitled();
+    void aSizeForcedOnTheWindowIsPutBack_data();
     void aSizeForcedOnTheWindowIsPutBack();
     void theWindowIsCentredWithItsCornerOnTheScreen_data();
     void theWindowIsCentredWithItsCornerOnTheScreen();
@@ -134,13 +135,22 @@ void FormTest::windowIsFixedAndTitled()
 }
 
 // Under twm, `xdotool windowsize` made the window 900 × 600: a blank band, and the lines showing
-// past the last lane.
+// past the last lane. Either side alone forced is put back as well.
+void FormTest::aSizeForcedOnTheWindowIsPutBack_data()
+{
+    QTest::addColumn<QSize>("forced");
+    QTest::newRow("900 × 600") << QSize(900, 600);
+    QTest::newRow("771 × 600, the height alone") << QSize(771, 600);
+    QTest::newRow("900 × 434, the width alone") << QSize(900, 434);
+}
+
 void FormTest::aSizeForcedOnTheWindowIsPutBack()
 {
+    QFETCH(QSize, forced);
     FakeGame game;
     game.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game.form));
-    game.form.windowHandle()->resize(900, 600);
+    game.form.windowHandle()->resize(forced);
     QTRY_COMPARE(game.form.windowHandle()->size(), QSize(771, 434));
     QCOMPARE(game.form.size(), QSize(771, 434));
 }
@@ -369,25 +379,29 @@ void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
 
 // Whatever family the system gives for the window's font, every caption, number and stake stays
 // whole and apart. The test also runs with the Liberation fonts rejected (see CMakeLists.txt),
-// where DejaVu Sans, wider, stands in: then "Ваши кредиты:" once ran into the credits, 1000
-// reading ")00".
+// once with DejaVu Sans standing in, once with Nimbus Sans: under DejaVu Sans, wider, "Ваши
+// кредиты:" once ran into the credits, 1000 reading ")00".
 void FormTest::captionsFitTheirSlots()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
     TForm1 &form = game.form;
-    const QString standIn = qEnvironmentVariable("TARVENNA_STAND_IN_FONT");
-    if (!standIn.isEmpty())
-        QCOMPARE(QFontInfo(form.font()).family(), standIn);
+    const QString family = QFontInfo(form.font()).family();
+    qInfo("The window's font: %s", qPrintable(family));
+    if (qEnvironmentVariableIsSet("TARVENNA_LIBERATION_REJECTED"))
+        QVERIFY2(!family.startsWith(QStringLiteral("Liberation")), qPrintable(family));
     form.show();
-    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
-    QVERIFY(form.Label3->geometry().right() < form.Label4->x());
-    QVERIFY(form.Label7->geometry().bottom() < form.ComboBox1->y());
-    QVERIFY(form.Label2->geometry().bottom() < form.Label3->y());
-    QVERIFY(form.Label1->geometry().bottom() < form.Label4->y());
-    QVERIFY(form.Label4->geometry().right() < form.Label7->x());
+    const auto placed = [&form](const char *name) {
+        return control<QLabel>(form, name)->geometry();
+    };
+    QVERIFY(placed("Label2").right() < placed("Label1").x());
+    QVERIFY(placed("Label3").right() < placed("Label4").x());
+    QVERIFY(placed("Label7").bottom() < control<QComboBox>(form, "ComboBox1")->y());
+    QVERIFY(placed("Label2").bottom() < placed("Label3").y());
+    QVERIFY(placed("Label1").bottom() < placed("Label4").y());
+    QVERIFY(placed("Label4").right() < placed("Label7").x());
 
     // The boxes show their texts whole, with nothing scrolled out of sight.
-    const QList<QComboBox *> boxes = {form.ComboBox1, stakeBox(form, 1)};
+    const QList<QComboBox *> boxes = {control<QComboBox>(form, "ComboBox1"), stakeBox(form, 1)};
     for (QComboBox *box : boxes) {
         QLineEdit *edit = box->lineEdit();
         edit->end(false);
@@ -398,15 +412,15 @@ void FormTest::captionsFitTheirSlots()
     typeStake(stakeBox(form, 2), "200");
     pressStart(game);
     runRace(game);
-    QVERIFY(form.Label6->isVisible());
-    QVERIFY(form.Label6->geometry().right() < form.width());
+    QVERIFY(control<QLabel>(form, "Label6")->isVisible());
+    QVERIFY(placed("Label6").right() < form.width());
     for (int lane = 1; lane <= 6; ++lane) {
         QVERIFY(timeLabel(form, lane)->geometry().right() < form.width());
         QVERIFY(timeLabel(form, lane)->geometry().bottom() < strip(form, lane)->height());
         QVERIFY(placeLabel(form, lane)->geometry().right() < 320); // the stake box's edge
     }
-    QCOMPARE(form.Label1->text(), QStringLiteral("1200"));
-    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1200"));
+    QVERIFY(placed("Label2").right() < placed("Label1").x());
 }
 
 void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
