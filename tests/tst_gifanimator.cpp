@@ -84,6 +84,8 @@ private slots:
 
     // Drawing
     void transparentPixelsShowTheLaneAndItsLabels();
+    void aRunnerShowsTheLabelsBeneathAsDrawnWithoutIt_data();
+    void aRunnerShowsTheLabelsBeneathAsDrawnWithoutIt();
     void aFrameChangeRepaintsOnlyTheRunner_data();
     void aFrameChangeRepaintsOnlyTheRunner();
 
@@ -353,6 +355,60 @@ void GifAnimatorTest::transparentPixelsShowTheLaneAndItsLabels()
     QCOMPARE(shot.pixelColor(2, 5), Blue);
     QCOMPARE(shot.pixelColor(7, 5), QColor(Qt::green));
     QCOMPARE(shot.pixelColor(15, 5), QColor(Qt::green));
+}
+
+void GifAnimatorTest::aRunnerShowsTheLabelsBeneathAsDrawnWithoutIt_data()
+{
+    QTest::addColumn<QPoint>("at");       // where the runner stands on the lane
+    QTest::addColumn<QRect>("repainted"); // the part of it painted again once shown
+    QTest::addColumn<bool>("overText");
+    QTest::newRow("at the lane's corner") << QPoint(0, 0) << QRect(0, 0, 20, 10) << false;
+    QTest::newRow("over the label's text") << QPoint(33, 18) << QRect(0, 0, 20, 10) << true;
+    QTest::newRow("over the text, a part painted again")
+        << QPoint(33, 18) << QRect(6, 3, 9, 5) << true;
+    QTest::newRow("across the label's corner, a part painted again")
+        << QPoint(22, 10) << QRect(5, 2, 12, 7) << true;
+}
+
+// Wholly transparent, the runner shows exactly what the lane shows without it: the label's text
+// in its place, whichever part of the runner is painted.
+void GifAnimatorTest::aRunnerShowsTheLabelsBeneathAsDrawnWithoutIt()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QRect, repainted);
+    QFETCH(bool, overText);
+    QWidget lane;
+    lane.resize(120, 50);
+    lane.setAutoFillBackground(true);
+    lane.setPalette(QPalette(Qt::green));
+    auto *label = new QLabel(QStringLiteral("88:888"), &lane);
+    label->setAutoFillBackground(true);
+    label->move(30, 15);
+    label->adjustSize();
+    const QRect place(at, QSize(20, 10));
+    const QImage without = lane.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(place);
+    QImage bareLane(place.size(), QImage::Format_RGB32);
+    bareLane.fill(Qt::green);
+    QCOMPARE(without != bareLane, overText);
+    auto *runner = new GifAnimator(*clock_, &lane);
+    runner->setPicture(GifPicture::decode(GifBuilder()
+                                              .screen(20, 10, Colours)
+                                              .graphicControl(10, GifBuilder::unspecified, 0)
+                                              .image(solidImage({0, 0, 20, 10}, 0))
+                                              .trailer()
+                                              .bytes()));
+    runner->setGeometry(place);
+    lane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&lane));
+    runner->update(repainted);
+    QCoreApplication::sendPostedEvents();
+
+    const QImage shown = lane.screen()
+                             ->grabWindow(lane.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(place);
+    QCOMPARE(shown, without);
 }
 
 void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner_data()

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/skins.h"
+#include "game/texts.h"
+#include "platform/pictures/gifpicture.h"
 #include "support/gamesupport.h"
+#include "support/gifbuilder.h"
+#include "support/skinfolder.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QSet>
 #include <QTest>
@@ -16,6 +23,8 @@ class HighDpiTest : public QObject {
 private slots:
     void windowScalesAsAWhole();
     void runnersAreDrawnCrispAtTwiceTheDensity();
+    void theSkinBudgetCountsEachFramesDrawnCopy_data();
+    void theSkinBudgetCountsEachFramesDrawnCopy();
 };
 
 void HighDpiTest::windowScalesAsAWhole()
@@ -27,7 +36,8 @@ void HighDpiTest::windowScalesAsAWhole()
     QCOMPARE(game.form.size(), QSize(771, 434));
     const QImage shot = game.form.grab().toImage();
     QCOMPARE(shot.size(), QSize(1542, 868));
-    QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
+    QVERIFY(control<QLabel>(game.form, "Label2")->geometry().right() <
+            control<QLabel>(game.form, "Label1")->x());
     // The finish line is three logical pixels, six device pixels: light, red, dark.
     QCOMPARE(shot.pixelColor(2 * 636, 2 * 120), QColor(Qt::red));
     QCOMPARE(shot.pixelColor(2 * 636 + 1, 2 * 120), QColor(Qt::red));
@@ -55,6 +65,50 @@ void HighDpiTest::runnersAreDrawnCrispAtTwiceTheDensity()
         for (int x = 0; x < shot.width(); ++x)
             QVERIFY2(allowed.contains(shot.pixel(x, y)),
                      qPrintable(QStringLiteral("blended colour at %1,%2").arg(x).arg(y)));
+}
+
+void HighDpiTest::theSkinBudgetCountsEachFramesDrawnCopy_data()
+{
+    QTest::addColumn<int>("screenSide"); // of each of the six cars
+    QTest::addColumn<int>("frames");     // each, of a pixel
+    QTest::addColumn<bool>("taken");
+
+    // A frame is composed on its screen at 4 bytes a pixel and drawn at twice the density, four
+    // times that again, against the skin's 256 MiB.
+    QTest::newRow("1024 × 1024, a frame: 24 MiB, 120 MiB with the drawn copies")
+        << 1024 << 1 << true;
+    QTest::newRow("2048 × 2048, two frames: 192 MiB, 960 MiB with the drawn copies")
+        << 2048 << 2 << false;
+}
+
+void HighDpiTest::theSkinBudgetCountsEachFramesDrawnCopy()
+{
+    QFETCH(int, screenSide);
+    QFETCH(int, frames);
+    QFETCH(bool, taken);
+    SkinFolder folder;
+    QVERIFY(folder.isValid());
+    for (int lane = 1; lane <= 6; ++lane) {
+        QFile car(QStringLiteral("skins/cars/%1.gif").arg(lane));
+        QVERIFY(car.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(car.write(framesOn(screenSide, QSize(1, 1), frames)) > 0);
+    }
+    // Drawn at 1:1, where the drawn copy is the composed frame itself, either set of cars fits.
+    PictureBudget flat(skins::SkinBudgetBytes, skins::SkinBudgetPixels, 1.0);
+    for (int lane = 1; lane <= 6; ++lane)
+        GifPicture::load(QStringLiteral("skins/cars/%1.gif").arg(lane), &flat);
+
+    FakeGame game;
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    auto *skins = control<QComboBox>(game.form, "ComboBox1");
+    QTest::keyClick(skins, Qt::Key_Down);
+
+    QCOMPARE(skins->currentText(), taken ? texts::CarsSkin : texts::StandardSkin);
+    QCOMPARE(game.dialogs.errors.size(), taken ? 0 : 1);
+    if (!taken)
+        QVERIFY2(game.dialogs.errors.first().startsWith("Pictures too large together"),
+                 qPrintable(game.dialogs.errors.first()));
 }
 
 int main(int argc, char *argv[])

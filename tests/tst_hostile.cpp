@@ -140,16 +140,6 @@ QByteArray shortCue()
     return wavFile({}, QByteArray(4410 * 4, '\x10')); // 100 ms of 44.1 kHz stereo
 }
 
-// Frames of the given size on a screen of the given side, in a few kilobytes.
-QByteArray framesOn(int screenSide, QSize frameSize, int frames)
-{
-    GifBuilder gif;
-    gif.screen(screenSide, screenSide, {{0, 0, 0}, {255, 0, 0}});
-    const QByteArray frame =
-        GifBuilder().image(solidImage(QRect(QPoint(0, 0), frameSize), 1)).bytes().mid(6);
-    return gif.raw(frame.repeated(frames)).trailer().bytes();
-}
-
 // A 4096 × 4096 screen of three frames: 192 MiB composed, a few pixels decoded.
 QByteArray hugePicture()
 {

@@ -246,4 +246,15 @@ private:
     int globalTableBits_ = 8;
 };
 
+// Frames of one colour and the given size, each at the screen's corner, on a square screen of
+// the given side: costly to hold or to decode as the sizes say, in a few kilobytes.
+inline QByteArray framesOn(int screenSide, QSize frameSize, int frames)
+{
+    GifBuilder gif;
+    gif.screen(screenSide, screenSide, {{0, 0, 0}, {255, 0, 0}});
+    const QByteArray frame =
+        GifBuilder().image(solidImage(QRect(QPoint(0, 0), frameSize), 1)).bytes().mid(6);
+    return gif.raw(frame.repeated(frames)).trailer().bytes();
+}
+
 } // namespace tarvenna::support
