@@ -7,6 +7,7 @@ Nothing here knows the game; game_window.py, cue_ear.py, play_tarvenna.py and
 integrate_tarvenna.py do.
 """
 
+import argparse
 import os
 import re
 import shutil
@@ -14,6 +15,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import traceback
 
 import gi
 
@@ -96,6 +98,16 @@ class VirtualScreen:
         # map already has. Otherwise it remaps a spare key for each letter and puts it back at
         # once, and a program that reads the new map late sees a key with no letter.
         run("setxkbmap", "-layout", "us,ru")
+
+    @staticmethod
+    def set_work_area(area):
+        """Declares the screen's free area (left, top, width, height) as a desktop with panels
+        does, or with None, the whole screen."""
+        if area is None:
+            run("xprop", "-root", "-remove", "_NET_WORKAREA")
+        else:
+            run("xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA",
+                ", ".join(map(str, area)))
 
     def close(self):
         self.process.terminate()
@@ -357,3 +369,58 @@ def fresh_folder(prefix):
 
 def remove_folder(path):
     shutil.rmtree(path, ignore_errors=True)
+
+
+# Running checks --------------------------------------------------------------------------------
+
+def perform(name, artifacts_root, attempt):
+    """Performs one named check, attempt(artifacts), which raises when the check fails, with a
+    fresh folder DIR/name for what it saw; reports it in one line. What a failed check saw stays
+    there; a passed one leaves nothing."""
+    artifacts = os.path.join(artifacts_root, name)
+    remove_folder(artifacts)
+    os.makedirs(artifacts)
+    started = time.monotonic()
+    try:
+        attempt(artifacts)
+    except Exception as error:  # a failed check or a tool that broke down: keep the evidence
+        print(f"FAIL {name}: {error}", file=sys.stderr)
+        if not isinstance(error, Failure):
+            traceback.print_exc()
+        print(f"What the failed run saw: {artifacts}", file=sys.stderr)
+        return False
+    remove_folder(artifacts)
+    print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
+    return True
+
+
+def run_checks(description, names, default, attempt):
+    """The command line of a real-window runner: --program, --entry, --artifacts and the names of
+    the checks (or the default ones). Performs each on one virtual screen, with the
+    accessibility bus up before any program starts, as attempt(name, arguments, screen,
+    artifacts), and exits with status 1 when any failed."""
+    parser = argparse.ArgumentParser(description=description,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", help="the built program, beside its data folders")
+    parser.add_argument("--entry", help="the desktop entry of an installed copy")
+    parser.add_argument("--artifacts", required=True,
+                        help="where what a failed check saw is kept")
+    parser.add_argument("checks", nargs="*", default=default,
+                        help=f"any of {', '.join(names)} (default: {', '.join(default)})")
+    arguments = parser.parse_args()
+    unknown = [name for name in arguments.checks if name not in names]
+    if unknown:
+        parser.error(f"no check named {', '.join(unknown)}")
+    if arguments.program:
+        arguments.program = os.path.abspath(arguments.program)
+    artifacts_root = os.path.abspath(arguments.artifacts)
+
+    screen = VirtualScreen()
+    try:
+        Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up
+        results = [perform(name, artifacts_root,
+                           lambda artifacts, name=name: attempt(name, arguments, screen, artifacts))
+                   for name in arguments.checks]
+    finally:
+        screen.close()
+    sys.exit(0 if all(results) else 1)

@@ -7,7 +7,7 @@ import os
 import shlex
 import shutil
 
-from desktop import (Failure, Program, check, fresh_folder, remove_folder, wait_for_window,
+from desktop import (Atspi, Failure, Program, check, fresh_folder, remove_folder, wait_for_window,
                      wait_until)
 
 TITLE = "Тарвенна"
@@ -111,6 +111,16 @@ class Tarvenna:
         self.origin = (left, top)
         self.controls = self._find_controls()
 
+    def keep_evidence(self):
+        """Saves the screen, the window and its accessibility tree as they are, as far as the
+        game is still there to show them."""
+        try:
+            self.program.screenshot("root", "screen-at-failure")
+            self.screenshot("at-failure")
+            self.program.save_tree("at-failure")
+        except Exception:  # the game may be gone; what was saved so far stays
+            pass
+
     def close(self):
         self.program.close()
         remove_folder(self.folder)
@@ -187,17 +197,17 @@ class Tarvenna:
         wait_until(f'lane {lane}\'s stake box to read "{text}"',
                    lambda: self.text(f"cbox{lane}") == text, timeout=20)
 
-    def type_first_key(self, key, what, taken):
-        """Types one key where the focus is and waits until taken() holds. On a busy X server a
-        synthetic key now and then never reaches the program at all; a key nothing took is sent
-        once more, so what is checked is the game's answer to the key, not the X server's load."""
+    def type_key(self, key, what, answered):
+        """Types one key where the focus is and waits for the game's answer to it. The virtual
+        screen's keymap holds every letter typed, so no key is lost however busy the machine."""
         self.program.type(key)
-        try:
-            wait_until(what, taken, timeout=5)
-        except Failure:
-            print(f"{key!r} reached nothing in 5 s: sent again")
-            self.program.type(key)
-            wait_until(what, taken, timeout=20)
+        wait_until(what, answered, timeout=20)
+
+    def caret(self, name):
+        """Where the caret stands in a box's text field, in characters from its start."""
+        fields = [child for child in self.controls[name].children() if child.role == "text"]
+        check(len(fields) == 1, f"{name} has {len(fields)} text fields")
+        return Atspi.Text.get_caret_offset(fields[0].node)
 
     def press_start(self):
         self.click(START_BUTTON_POINT)

@@ -11,21 +11,18 @@ data folders of its own, so nothing installed on the machine takes part. What a 
 saw stays in DIR/<check>/.
 """
 
-import argparse
 import array
 import os
 import re
 import shutil
 import subprocess
 import sys
-import time
-import traceback
 
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Atspi, Events, Failure, Program, VirtualScreen, Weston,  # noqa: E402
-                     check, fresh_folder, on_private_session_bus, remove_folder,
-                     wait_for_window, wait_until)
+from desktop import (Events, Program, Weston, check, fresh_folder,  # noqa: E402
+                     on_private_session_bus, remove_folder, run_checks, wait_for_window,
+                     wait_until)
 
 on_private_session_bus()
 
@@ -334,44 +331,10 @@ CHECKS = {
 }
 
 
-def perform(name, program, entry, artifacts_root):
-    artifacts = os.path.join(artifacts_root, name)
-    remove_folder(artifacts)
-    os.makedirs(artifacts)
-    started = time.monotonic()
-    try:
-        CHECKS[name](program, artifacts, entry)
-    except Exception as error:  # a failed check or a tool that broke down: keep the evidence
-        print(f"FAIL {name}: {error}", file=sys.stderr)
-        if not isinstance(error, Failure):
-            traceback.print_exc()
-        print(f"Logs of the failed run: {artifacts}", file=sys.stderr)
-        return False
-    remove_folder(artifacts)
-    print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-    return True
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the built tarvenna")
-    parser.add_argument("--entry", help="the desktop entry, whose StartupWMClass is checked")
-    parser.add_argument("--artifacts", required=True, help="where logs are kept")
-    parser.add_argument("checks", nargs="*", default=list(CHECKS),
-                        help=f"any of {', '.join(CHECKS)} (default: all)")
-    args = parser.parse_args()
-
-    program = os.path.abspath(args.program)
-    screen = VirtualScreen()
-    try:
-        Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up before the game
-        results = [perform(name, program, args.entry, os.path.abspath(args.artifacts))
-                   for name in args.checks]
-    finally:
-        screen.close()
-    sys.exit(0 if all(results) else 1)
+def attempt(name, arguments, screen, artifacts):
+    check(arguments.program, f"{name} needs --program")
+    CHECKS[name](arguments.program, artifacts, arguments.entry)
 
 
 if __name__ == "__main__":
-    main()
+    run_checks(__doc__, list(CHECKS), list(CHECKS), attempt)

@@ -15,19 +15,17 @@ screenshots of a failed scenario stay in DIR/<scenario>/; DIR/screenshot.png is 
 the last full race.
 """
 
-import argparse
 import os
 import shutil
 import sys
 import time
-import traceback
 import wave
 
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cue_ear import CueEar, audible_since, quiet_audio_offset  # noqa: E402
-from desktop import (Atspi, Events, Failure, VirtualScreen, check,  # noqa: E402
-                     on_private_session_bus, remove_folder, run, wait_until)
+from desktop import (Atspi, Events, check, on_private_session_bus, run,  # noqa: E402
+                     run_checks, wait_until)
 on_private_session_bus()  # the game's accessibility bus is this run's alone
 
 from game_window import (BLACK, BOX_TITLE, CAR_COLOURS, CARS, CLIENT_SIZE,  # noqa: E402
@@ -335,7 +333,7 @@ def missing_cars_typed(game):
     letter completes to the name, and the box that opens then takes the other letters."""
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
     def type_name():
-        game.type_first_key(CARS[0], "the first letter to open a box", game.boxes)
+        game.type_key(CARS[0], "the first letter to open a box", game.boxes)
         game.program.type(CARS[1:])
 
     check_cars_refused(game, type_name)
@@ -380,15 +378,18 @@ def typed_skin(game):
     wait_until("the focus in the skin selector", lambda: game.has_focus("ComboBox1"), timeout=20)
     check_idle_field(game.screenshot("start"))
     # Over the selector's text, which the focus selected.
-    game.type_first_key(CARS[0], "the skin selector to take the first letter",
-                        lambda: game.text("ComboBox1") != STANDARD)
+    game.type_key(CARS[0], "the skin selector to take the first letter",
+                  lambda: game.text("ComboBox1") != STANDARD)
     wait_for_screen(game, "the lanes to turn grey and silver at the first letter", "first-letter",
                     lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
                     describe=lambda shot: describe_colours(lane_colours(shot)))
     check(game.text("ComboBox1") == CARS,
           f"after {CARS[0]!r} the skin selector reads {game.text('ComboBox1')!r}")
-    for letter in CARS[1:]:
-        game.program.type(letter)
+    # The name stays whole as it is typed on, each letter taken: the caret moves past it.
+    for typed in range(2, len(CARS) + 1):
+        letter = CARS[typed - 1]
+        game.type_key(letter, f"the caret to move past {letter!r}",
+                      lambda: game.caret("ComboBox1") == typed)
         check(game.text("ComboBox1") == CARS,
               f"after {letter!r} the skin selector reads {game.text('ComboBox1')!r}")
     check(lane_colours(game.screenshot("whole-name")) == CAR_COLOURS, "the cars' lanes went")
@@ -467,9 +468,10 @@ def closed_stakes(game):
 
 # The window as any player's machine shows it ------------------------------------------------
 
-# The system's fonts without the Liberation fonts, so another family stands in for the window's.
+# The system's fonts without the Liberation fonts (and the URW fonts), so another family, DejaVu
+# Sans, stands in for the window's.
 NO_LIBERATION = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                             "fonts", "no-liberation.conf")
+                             "fonts", "dejavu-for-liberation.conf")
 READABLE_CONTRAST = 4.5
 
 
@@ -649,10 +651,26 @@ def wheel_and_focus(game):
 
 
 def forced_size(game):
-    """A size forced on the window from outside is put back."""
-    run("xdotool", "windowsize", game.window, "900", "600")
-    wait_until("the window's size put back",
-               lambda: game.program.geometry(game.window)[2:] == CLIENT_SIZE, timeout=20)
+    """A size forced on the window from outside is put back, also when one side keeps its
+    length."""
+    for width, height in ((900, 600), (CLIENT_SIZE[0], 600), (900, CLIENT_SIZE[1])):
+        run("xdotool", "windowsize", game.window, str(width), str(height))
+        wait_until(f"the window's size put back after {width} × {height}",
+                   lambda: game.program.geometry(game.window)[2:] == CLIENT_SIZE, timeout=20)
+
+
+# A panel along the top of the screen, as a desktop declares it on the root window: the free
+# area, left, top, width and height, and where the window stands centred in it.
+PANEL_WORK_AREA = (0, 64, 1024, 704)
+CENTRED_IN_WORK_AREA = (126, 199)
+
+
+def centred_in_work_area(game):
+    """The window opens centred in the screen's free area, not on the whole screen."""
+    left, top, _, _ = game.program.geometry(game.window)
+    check((left, top) == CENTRED_IN_WORK_AREA,
+          f"the window stands at {left},{top}, not at {CENTRED_IN_WORK_AREA[0]},"
+          f"{CENTRED_IN_WORK_AREA[1]} in the middle of the free area {PANEL_WORK_AREA}")
 
 
 def fifo_in_place_of(path):
@@ -762,67 +780,30 @@ SCENARIOS = {
     "hidden_stake_refused": (hidden_stake_refused, {}),
     "wheel_and_focus": (wheel_and_focus, {}),
     "forced_size": (forced_size, {}),
+    "centred_in_work_area": (centred_in_work_area, {"work_area": PANEL_WORK_AREA}),
     "installed_elsewhere": (installed_elsewhere, {"installed": True}),
     "installed_player_skins": (installed_player_skins, {"installed": True, "player_skins": True}),
 }
 BUILT_SCENARIOS = [name for name, (_, options) in SCENARIOS.items() if "installed" not in options]
 
 
-def play(name, program, entry, artifacts_root):
+def play(name, arguments, screen, artifacts):
     scenario, options = SCENARIOS[name][0], dict(SCENARIOS[name][1])
-    artifacts = os.path.join(artifacts_root, name)
-    remove_folder(artifacts)
-    os.makedirs(artifacts)
-    started = time.monotonic()
-    game = None
+    installed = options.pop("installed", False)
+    check(arguments.entry if installed else arguments.program,
+          f"{name} needs {'--entry' if installed else '--program'}")
+    screen.set_work_area(options.pop("work_area", None))
+    game = Tarvenna(arguments.program, artifacts,
+                    entry=arguments.entry if installed else None, **options)
     try:
-        installed = options.pop("installed", False)
-        check(entry if installed else program,
-              f"{name} needs {'--entry' if installed else '--program'}")
-        game = Tarvenna(program, artifacts, entry=entry if installed else None, **options)
         game.wait_until_shown()
         scenario(game)
-    except Exception as error:  # a failed check or a tool that broke down: keep the evidence
-        print(f"FAIL {name}: {error}", file=sys.stderr)
-        if not isinstance(error, Failure):
-            traceback.print_exc()
-        if game is not None:
-            try:
-                game.program.screenshot("root", "screen-at-failure")
-                game.screenshot("at-failure")
-                game.program.save_tree("at-failure")
-            except Exception:  # the game may be gone; what was saved so far stays
-                pass
-        print(f"Screenshots and logs of the failed run: {artifacts}", file=sys.stderr)
-        return False
+    except Exception:
+        game.keep_evidence()
+        raise
     finally:
-        if game is not None:
-            game.close()
-    remove_folder(artifacts)
-    print(f"PASS {name} ({time.monotonic() - started:.1f} s)")
-    return True
-
-
-def main():
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", help="the built tarvenna, beside its skins and sound "
-                        "folders")
-    parser.add_argument("--entry", help="the desktop entry of an installed copy")
-    parser.add_argument("--artifacts", required=True, help="where screenshots are kept")
-    parser.add_argument("scenarios", nargs="*", default=BUILT_SCENARIOS,
-                        help=f"any of {', '.join(SCENARIOS)} (default: all but the installed)")
-    args = parser.parse_args()
-
-    screen = VirtualScreen()
-    try:
-        Atspi.get_desktop(0).get_child_count()  # brings the accessibility bus up before the game
-        results = [play(name, args.program, args.entry, os.path.abspath(args.artifacts))
-                   for name in args.scenarios]
-    finally:
-        screen.close()
-    sys.exit(0 if all(results) else 1)
+        game.close()
 
 
 if __name__ == "__main__":
-    main()
+    run_checks(__doc__, list(SCENARIOS), BUILT_SCENARIOS, play)
