@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the game and runs every test: the unit, widget, install and
-# real-window suites, a bounded fuzzing run of the picture decoder, and the unit and widget
-# suites again under AddressSanitizer and UBSan, built with clang so that its warnings fail the
-# build as gcc's do. Every stage runs even when one before it failed (a suite needs only its own
-# build); the end is a table of the stages and one line "N passed, N failed", where each test of
-# either ctest run and the fuzzing run count as one, and so does a stage that failed before any
-# test (the packages, a build). Exits non-zero when anything failed or could not run. What a build printed is in build-logs/.
+# real-window suites side by side, one a core, a bounded fuzzing run of the picture decoder, and
+# the unit and widget suites again under AddressSanitizer and UBSan, built with clang so that its
+# warnings fail the build as gcc's do. Every stage runs even when one before it failed (a suite
+# needs only its own build). The end is a table of the stages, with the failed tests by name,
+# and one line "N passed, N failed": each test of either ctest run counts as one, so does the
+# fuzzing run and so does a stage that failed before any test (the packages, a build). Exits
+# non-zero when anything failed or could not run. What the builds printed is in build-logs/.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 logs="$root/build-logs"
