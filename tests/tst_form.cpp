@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/controls.h"
 #include "game/layout.h"
 #include "game/rules.h"
 #include "game/texts.h"
@@ -74,6 +75,8 @@ private slots:
     void fieldStartsIdle();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
     void duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes();
+    void theWindowFontIsTheLargestThatFitsEverySlot_data();
+    void theWindowFontIsTheLargestThatFitsEverySlot();
     void captionsFitTheirSlots();
     void aRaceCanBePlayedWithTheKeyboardAlone();
     void lookupByNameFoldsOnlyLatinLetters_data();
@@ -375,6 +378,33 @@ void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
     pressStart(game);
     QCOMPARE(QApplication::focusWidget(), &game.form);
     QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+}
+
+void FormTest::theWindowFontIsTheLargestThatFitsEverySlot_data()
+{
+    // How much narrower and lower than the text at the largest size its slot is, in pixels.
+    QTest::addColumn<int>("narrower");
+    QTest::addColumn<int>("lower");
+    QTest::newRow("room to spare") << -10 << -10;
+    QTest::newRow("a slot just as large as the text") << 0 << 0;
+    QTest::newRow("a slot narrower than the text") << 1 << -10;
+    QTest::newRow("a slot lower than the font's line") << -10 << 1;
+}
+
+void FormTest::theWindowFontIsTheLargestThatFitsEverySlot()
+{
+    QFETCH(int, narrower);
+    QFETCH(int, lower);
+    const QString text = texts::CreditsCaption;
+    const QFont largest = controls::windowFont({{text, 10000, 10000}});
+    const QSize whole = QFontMetrics(largest).size(Qt::TextSingleLine, text);
+    const controls::TextSlot slot{text, whole.width() - narrower, whole.height() - lower};
+
+    const QFont font = controls::windowFont({slot});
+    const QSize size = QFontMetrics(font).size(Qt::TextSingleLine, text);
+    QVERIFY(size.width() <= slot.width);
+    QVERIFY(size.height() <= slot.height);
+    QCOMPARE(font.pixelSize() < largest.pixelSize(), narrower > 0 || lower > 0);
 }
 
 // Whatever family the system gives for the window's font, every caption, number and stake stays
