@@ -30,6 +30,12 @@ void typeStake(QComboBox *box, const QString &stake)
     typeOver(box->lineEdit(), stake);
 }
 
+// A race time as the window shows it, in the time separator of the system's language.
+QString shownTime(QString time)
+{
+    return time.replace(u':', rules::timeSeparator(QLocale::system()));
+}
+
 void pressStart(FakeGame &game)
 {
     QTest::mouseClick(game.form.start, Qt::LeftButton);
@@ -587,7 +593,8 @@ void FormTest::raceMovesRunnersByTheirStepsAndShowsTimes()
     const int expected[] = {4, 8, 12, 4, 8, 12};
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(runner(game.form, lane)->left(), expected[lane - 1]);
-        QCOMPARE(control<QLabel>(game.form, "l" + QString::number(lane))->text(), QStringLiteral("03:107"));
+        QCOMPARE(control<QLabel>(game.form, "l" + QString::number(lane))->text(),
+                 shownTime("03:107"));
         QVERIFY(runner(game.form, lane)->animate());
         QCOMPARE(place(game.form, lane), QString());
     }
@@ -845,7 +852,7 @@ void FormTest::timesStayUntilTheNextRaceOverwritesThem()
     pressStart(game);
     runRace(game);
     const QString lastTime = timeLabel(game.form, 4)->text();
-    QCOMPARE(lastTime, QStringLiteral("10:500"));
+    QCOMPARE(lastTime, shownTime("10:500"));
 
     pressStart(game); // "Ставки"
     QCOMPARE(timeLabel(game.form, 4)->text(), lastTime);
@@ -853,7 +860,7 @@ void FormTest::timesStayUntilTheNextRaceOverwritesThem()
     QCOMPARE(timeLabel(game.form, 4)->text(), lastTime);
     game.nowMs += 100;
     game.form.Timer1Timer();
-    QCOMPARE(timeLabel(game.form, 4)->text(), QStringLiteral("00:100"));
+    QCOMPARE(timeLabel(game.form, 4)->text(), shownTime("00:100"));
 }
 
 void FormTest::creditsMayFallBelowZeroAndThenTheGameEnds()

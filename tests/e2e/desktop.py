@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A private X desktop for playing a real program: a virtual screen (Xvfb), real input
 (xdotool), screenshots (ImageMagick) and the accessibility tree a screen reader sees (AT-SPI);
-and a headless Wayland compositor (weston) to start a program on.
+and a headless Wayland compositor (weston) to start a program on; and the command line and
+the one-line report of each check that the runners share.
 
 Nothing here knows the game; game_window.py, cue_ear.py, play_tarvenna.py and
 integrate_tarvenna.py do.

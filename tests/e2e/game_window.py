@@ -223,9 +223,9 @@ class Tarvenna:
         """Closes the one box on screen with its OK button."""
         box = wait_until("the box in the accessibility tree",
                          lambda: self.program.top_level(BOX_TITLE), timeout=20)
-        ok = [child for child in box.descendants()
-              if child.role == "push button" and child.name == "OK"]
-        check(len(ok) == 1, f"the box has {len(ok)} OK buttons")
+        # Its one button, named as Qt's translation for the player's language names it.
+        ok = [child for child in box.descendants() if child.role == "push button"]
+        check(len(ok) == 1, f"the box has {len(ok)} buttons")
         x, y, width, height = ok[0].screen_rect()
         self.program.click_on_screen(x + width // 2, y + height // 2)
         wait_until("the box to close", lambda: not self.boxes(), timeout=20)
