@@ -109,12 +109,14 @@ stage "build (clang, sanitizers)" build build-asan "$root/build-asan" \
 stage "unit and widget suites, sanitized" sanitized_suites
 
 echo
-printf '%-36s %-7s %7s  %s\n' stage result time "failed tests"
-for i in "${!stages[@]}"; do
-    printf '%-36s %-7s %7s  %s\n' "${stages[$i]}" "${results[$i]}" "${times[$i]}" \
-        "${failures[$i]:-}"
-done
-printf '%-36s %-7s %7s\n' total "" "$((SECONDS - started)) s"
+{
+    printf '%-36s %-7s %7s  %s\n' stage result time "failed tests"
+    for i in "${!stages[@]}"; do
+        printf '%-36s %-7s %7s  %s\n' "${stages[$i]}" "${results[$i]}" "${times[$i]}" \
+            "${failures[$i]:-}"
+    done
+    printf '%-36s %-7s %7s\n' total "" "$((SECONDS - started)) s"
+} | sed 's/ *$//'
 echo "$passed passed, $failed failed"
 for result in "${results[@]}"; do
     [[ $result == passed ]] || exit 1
