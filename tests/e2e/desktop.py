@@ -81,13 +81,15 @@ def run(*command, text=True):
 
 
 class VirtualScreen:
-    """An Xvfb server on a display number it picks itself, so runs never collide."""
+    """An Xvfb server on a display number it picks itself, so runs never collide. It keeps its
+    keymap and the root window's properties when its last client goes (-noreset), as a desktop's
+    server does: otherwise each of them reverts whenever no program happens to be connected."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-dpi", "96",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as numbers:
