@@ -6,7 +6,6 @@
 #include "game/texts.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
-#include "support/skinfolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -190,10 +189,8 @@ void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin()
     QFETCH(int, lane);
     QFETCH(QColor, text);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
-    FakeGame game;
+    FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(QStringLiteral(TARVENNA_GAME_DIR)));
     if (cars) {
-        const WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
-        QVERIFY(gameFolder.entered());
         game.form.ComboBox1->setCurrentIndex(1);
         game.form.ComboBox1Change();
         QVERIFY(game.dialogs.errors.isEmpty());

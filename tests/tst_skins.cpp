@@ -122,8 +122,7 @@ bool limitAddressSpace(qint64 headroomBytes)
 // two, and prints the error box's text and whether the field kept its skin.
 int switchUnderAMemoryLimit(const QString &folder)
 {
-    const WorkingFolder childFolder(folder);
-    FakeGame game;
+    FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(folder));
     const FieldLook before = lookOf(game.form);
     if (!limitAddressSpace(qint64(96) << 20))
         return 2;

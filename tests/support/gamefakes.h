@@ -5,6 +5,7 @@
 #include "platform/sound/sdlcueplayer.h"
 #include "platform/desktop/dialogs.h"
 
+#include <QDir>
 #include <QStringList>
 #include <chrono>
 #include <functional>
@@ -50,6 +51,13 @@ private:
 // Where the window's cues go: to the recorder, or to the real player on SDL's device (the dummy
 // one under test), which gives the alert, counted, for any cue it cannot play.
 enum class Cues { Recorded, Played };
+
+// Finds the game's skins and cues in one folder, as the game started there does, without making
+// it the process's working folder.
+inline std::function<QString(const QString &)> filesIn(const QString &folder)
+{
+    return [folder](const QString &relative) { return QDir(folder).filePath(relative); };
+}
 
 // A game window wired to fakes: no modal boxes, a clock that moves only when told, and either no
 // sound at all or the real player counting its alerts; its skins and cues are found in the
