@@ -103,14 +103,23 @@ class CueEar:
                 mono, rate = samples[::cue.getnchannels()], cue.getframerate()
                 self.pitches[name] = pitch_at(mono, rate, sound_onsets(mono, rate)[0])
 
-    def heard(self, action, listen):
-        """Lets the last cue play out, acts, listens for some seconds, and names the cue that
-        each sound heard begins like: [] for silence, ["bdz"] for one stake cue. The start cue
-        is four beeps, and sounds as four "beg"."""
+    def heard(self, action, expected, listen):
+        """Lets the last cue play out, acts, waits for as many sounds as expected to begin and
+        listens some seconds more for any beyond them, and names the cue that each sound heard
+        begins like: [] for silence, ["bdz"] for one stake cue. The start cue is four beeps, and
+        sounds as four "beg". Sounds are told apart in the samples written, so a busy machine
+        that writes them late changes nothing."""
         offset = quiet_audio_offset(self.game.audio_file)
         action()
+
+        def onsets():
+            mono = samples_since(self.game.audio_file, offset)[::OUTPUT_CHANNELS]
+            return mono, sound_onsets(mono, OUTPUT_RATE)
+        if expected:
+            wait_until(f"{expected} sounds to begin", lambda: len(onsets()[1]) >= expected,
+                       timeout=30)
         time.sleep(listen)  # absence cannot be polled for
-        mono = samples_since(self.game.audio_file, offset)[::OUTPUT_CHANNELS]
+        mono, starts = onsets()
         return [min(self.pitches,
                     key=lambda name: abs(self.pitches[name] - pitch_at(mono, OUTPUT_RATE, onset)))
-                for onset in sound_onsets(mono, OUTPUT_RATE)]
+                for onset in starts]

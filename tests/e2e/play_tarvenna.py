@@ -424,7 +424,7 @@ def stake_cues(game):
     ]
     boxes = ["ComboBox1"] + [f"cbox{lane}" for lane in LANES]
     for what, action, cues, focus in steps:
-        heard = ear.heard(action, listen=2.0 if cues and cues[0] == "beg" else 1.0)
+        heard = ear.heard(action, len(cues), listen=2.0 if cues and cues[0] == "beg" else 1.0)
         check(heard == cues, f"{what}: heard {heard or 'nothing'}, not {cues or 'nothing'}")
         wait_until(f"the focus in {focus or 'the window'} after {what}",
                    lambda: game.has_focus(focus) if focus
