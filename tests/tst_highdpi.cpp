@@ -49,7 +49,7 @@ void HighDpiTest::runnersAreDrawnCrispAtTwiceTheDensity()
     game.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game.form));
     GifAnimator *runner = support::runner(game.form, 1);
-    const QImage frame = runner->picture().frames().at(runner->currentFrame()).image;
+    const QImage frame = runner->picture().frames().at(std::size_t(runner->currentFrame())).image;
     const QColor lane = runner->parentWidget()->palette().color(QPalette::Window);
 
     QSet<QRgb> allowed{lane.rgb()};
