@@ -405,7 +405,7 @@ void FormTest::theWindowFontIsTheLargestThatFitsEverySlot()
     const QString text = texts::CreditsCaption;
     const QFont largest = controls::windowFont({{text, 10000, 10000}});
     const QSize whole = QFontMetrics(largest).size(Qt::TextSingleLine, text);
-    const controls::TextSlot slot{text, whole.width() - narrower, whole.height() - lower};
+    const layout::TextSlot slot{text, whole.width() - narrower, whole.height() - lower};
 
     const QFont font = controls::windowFont({slot});
     const QSize size = QFontMetrics(font).size(Qt::TextSingleLine, text);
