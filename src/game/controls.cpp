@@ -8,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace tarvenna::controls {
@@ -90,6 +92,13 @@ void showTime(QLabel *label, const QString &time)
         label->setFixedSize(label->size());
     }
     label->setText(time);
+}
+
+void showPressedAMoment(QAbstractButton *button)
+{
+    constexpr int ClickMs = 100; // as long as Qt shows an animated click
+    button->setDown(true);
+    QTimer::singleShot(ClickMs, button, [button] { button->setDown(false); });
 }
 
 void setColour(QWidget *widget, const QColor &colour)

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 
 namespace tarvenna {
@@ -126,14 +127,32 @@ QString errorBoxText(const QString &message)
 
 void ModalDialogs::showError(const QString &message)
 {
-    ScreenCentredBox box(QMessageBox::Critical, errorBoxText(message), parent_);
-    box.exec();
+    ask({true, errorBoxText(message)});
 }
 
 void ModalDialogs::showMessage(const QString &text)
 {
-    ScreenCentredBox box(QMessageBox::NoIcon, text, parent_);
-    box.exec();
+    ask({false, text});
+}
+
+void ModalDialogs::ask(Box box)
+{
+    waiting_.push_back(std::move(box));
+    if (waiting_.size() == 1 && !showing_)
+        QTimer::singleShot(0, &opener_, [this] { showWaitingBoxes(); });
+}
+
+void ModalDialogs::showWaitingBoxes()
+{
+    showing_ = true;
+    while (!waiting_.empty()) {
+        const Box next = waiting_.front();
+        waiting_.pop_front();
+        ScreenCentredBox box(next.error ? QMessageBox::Critical : QMessageBox::NoIcon, next.text,
+                             parent_);
+        box.exec();
+    }
+    showing_ = false;
 }
 
 } // namespace tarvenna
