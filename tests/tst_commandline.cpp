@@ -39,19 +39,17 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << "";
     QTest::newRow("help before version") << QStringList{"--version", "--help"} << false << 0
                                          << usage << "";
-    QTest::newRow("short options run together") << QStringList{"-vh"} << false << 0 << usage
-                                                 << "";
+    QTest::newRow("short options run together") << QStringList{"-vh"} << false << 0 << usage << "";
     const auto refused = [](const char *what) {
-        return QStringLiteral("tarvenna: %1. Try 'tarvenna --help'.\n").arg(QString::fromUtf8(what));
+        return QStringLiteral("tarvenna: %1. Try 'tarvenna --help'.\n")
+            .arg(QString::fromUtf8(what));
     };
-    QTest::newRow("an unknown option")
-        << QStringList{"--fullscreen"} << false << UsageError << ""
-        << refused("Unknown option '--fullscreen'");
+    QTest::newRow("an unknown option") << QStringList{"--fullscreen"} << false << UsageError << ""
+                                       << refused("Unknown option '--fullscreen'");
     QTest::newRow("a misspelt option") << QStringList{"--verison"} << false << UsageError << ""
                                        << refused("Unknown option '--verison'");
-    QTest::newRow("a long option with one dash")
-        << QStringList{"-version"} << false << UsageError << ""
-        << refused("Unknown option '-version'");
+    QTest::newRow("a long option with one dash") << QStringList{"-version"} << false << UsageError
+                                                 << "" << refused("Unknown option '-version'");
     QTest::newRow("a short option with two dashes")
         << QStringList{"--v"} << false << UsageError << "" << refused("Unknown option '--v'");
     QTest::newRow("an unknown option beside a known one")
@@ -59,9 +57,8 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
         << refused("Unknown option '-x'");
     QTest::newRow("an unknown letter among known ones")
         << QStringList{"-vx"} << false << UsageError << "" << refused("Unknown option '-vx'");
-    QTest::newRow("a file name")
-        << QStringList{"skins"} << false << UsageError << ""
-        << refused("Unexpected argument 'skins'");
+    QTest::newRow("a file name") << QStringList{"skins"} << false << UsageError << ""
+                                 << refused("Unexpected argument 'skins'");
     QTest::newRow("a value to an option that takes none")
         << QStringList{"--version=2"} << false << UsageError << ""
         << refused("Unexpected value in '--version=2'");
@@ -72,8 +69,8 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
         << refused("Unexpected argument '--', unexpected argument '--help'");
     QTest::newRow("a lone dash") << QStringList{"-"} << false << UsageError << ""
                                  << refused("Unexpected argument '-'");
-    QTest::newRow("an empty argument") << QStringList{""} << false << UsageError << ""
-                                       << refused("Unexpected argument ''");
+    QTest::newRow("an empty argument")
+        << QStringList{""} << false << UsageError << "" << refused("Unexpected argument ''");
     // Qt's own options are refused like any other, each word as typed.
     QTest::newRow("-platform offscreen")
         << QStringList{"-platform", "offscreen"} << false << UsageError << ""
@@ -83,8 +80,7 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::newRow("-style=fusion") << QStringList{"-style=fusion"} << false << UsageError << ""
                                    << refused("Unknown option '-style=fusion'");
     QTest::newRow("a name with letters beyond Latin")
-        << QStringList{"--скин"} << false << UsageError << ""
-        << refused("Unknown option '--скин'");
+        << QStringList{"--скин"} << false << UsageError << "" << refused("Unknown option '--скин'");
 }
 
 void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne()
