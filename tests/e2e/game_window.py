@@ -108,7 +108,7 @@ class Tarvenna:
             shutil.copytree(os.path.join(data, "skins", "Default"),
                             os.path.join(player, "skins", "cars"))
         if launcher:
-            return [*launcher, entry], player, data
+            return [*launcher, os.path.abspath(entry)], player, data
         return [found] + command[1:], player, data
 
     @staticmethod
