@@ -40,47 +40,33 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::newRow("help before version") << QStringList{"--version", "--help"} << false << 0
                                          << usage << "";
     QTest::newRow("short options run together") << QStringList{"-vh"} << false << 0 << usage << "";
-    const auto refused = [](const char *what) {
-        return QStringLiteral("tarvenna: %1. Try 'tarvenna --help'.\n")
-            .arg(QString::fromUtf8(what));
+    // Refused: nothing plays, and standard error holds one line.
+    const auto refused = [](const char *name, const QStringList &arguments, const char *what) {
+        QTest::newRow(name) << arguments << false << UsageError << ""
+                            << QStringLiteral("tarvenna: %1. Try 'tarvenna --help'.\n")
+                                   .arg(QString::fromUtf8(what));
     };
-    QTest::newRow("an unknown option") << QStringList{"--fullscreen"} << false << UsageError << ""
-                                       << refused("Unknown option '--fullscreen'");
-    QTest::newRow("a misspelt option") << QStringList{"--verison"} << false << UsageError << ""
-                                       << refused("Unknown option '--verison'");
-    QTest::newRow("a long option with one dash") << QStringList{"-version"} << false << UsageError
-                                                 << "" << refused("Unknown option '-version'");
-    QTest::newRow("a short option with two dashes")
-        << QStringList{"--v"} << false << UsageError << "" << refused("Unknown option '--v'");
-    QTest::newRow("an unknown option beside a known one")
-        << QStringList{"--version", "-x"} << false << UsageError << ""
-        << refused("Unknown option '-x'");
-    QTest::newRow("an unknown letter among known ones")
-        << QStringList{"-vx"} << false << UsageError << "" << refused("Unknown option '-vx'");
-    QTest::newRow("a file name") << QStringList{"skins"} << false << UsageError << ""
-                                 << refused("Unexpected argument 'skins'");
-    QTest::newRow("a value to an option that takes none")
-        << QStringList{"--version=2"} << false << UsageError << ""
-        << refused("Unexpected value in '--version=2'");
-    QTest::newRow("the end of options alone")
-        << QStringList{"--"} << false << UsageError << "" << refused("Unexpected argument '--'");
-    QTest::newRow("an option after the end of options")
-        << QStringList{"--", "--help"} << false << UsageError << ""
-        << refused("Unexpected argument '--', unexpected argument '--help'");
-    QTest::newRow("a lone dash") << QStringList{"-"} << false << UsageError << ""
-                                 << refused("Unexpected argument '-'");
-    QTest::newRow("an empty argument")
-        << QStringList{""} << false << UsageError << "" << refused("Unexpected argument ''");
+    refused("an unknown option", QStringList{"--fullscreen"}, "Unknown option '--fullscreen'");
+    refused("a misspelt option", QStringList{"--verison"}, "Unknown option '--verison'");
+    refused("a long option with one dash", QStringList{"-version"}, "Unknown option '-version'");
+    refused("a short option with two dashes", QStringList{"--v"}, "Unknown option '--v'");
+    refused("an unknown option beside a known one", QStringList{"--version", "-x"},
+            "Unknown option '-x'");
+    refused("an unknown letter among known ones", QStringList{"-vx"}, "Unknown option '-vx'");
+    refused("a file name", QStringList{"skins"}, "Unexpected argument 'skins'");
+    refused("a value to an option that takes none", QStringList{"--version=2"},
+            "Unexpected value in '--version=2'");
+    refused("the end of options alone", QStringList{"--"}, "Unexpected argument '--'");
+    refused("an option after the end of options", QStringList{"--", "--help"},
+            "Unexpected argument '--', unexpected argument '--help'");
+    refused("a lone dash", QStringList{"-"}, "Unexpected argument '-'");
+    refused("an empty argument", QStringList{""}, "Unexpected argument ''");
     // Qt's own options are refused like any other, each word as typed.
-    QTest::newRow("-platform offscreen")
-        << QStringList{"-platform", "offscreen"} << false << UsageError << ""
-        << refused("Unknown option '-platform', unexpected argument 'offscreen'");
-    QTest::newRow("-reverse") << QStringList{"-reverse"} << false << UsageError << ""
-                              << refused("Unknown option '-reverse'");
-    QTest::newRow("-style=fusion") << QStringList{"-style=fusion"} << false << UsageError << ""
-                                   << refused("Unknown option '-style=fusion'");
-    QTest::newRow("a name with letters beyond Latin")
-        << QStringList{"--скин"} << false << UsageError << "" << refused("Unknown option '--скин'");
+    refused("-platform offscreen", QStringList{"-platform", "offscreen"},
+            "Unknown option '-platform', unexpected argument 'offscreen'");
+    refused("-reverse", QStringList{"-reverse"}, "Unknown option '-reverse'");
+    refused("-style=fusion", QStringList{"-style=fusion"}, "Unknown option '-style=fusion'");
+    refused("a name with letters beyond Latin", QStringList{"--скин"}, "Unknown option '--скин'");
 }
 
 void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne()
