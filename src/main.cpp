@@ -25,8 +25,9 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    const tarvenna::CommandLine commandLine =
-        tarvenna::readCommandLine(argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION));
+    const tarvenna::CommandLine commandLine = tarvenna::readCommandLine(
+        argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION),
+        QProcessEnvironment::systemEnvironment());
     if (!commandLine.play) {
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.errorOutput.toLocal8Bit().constData(), stderr);

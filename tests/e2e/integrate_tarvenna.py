@@ -147,9 +147,10 @@ class Game:
 
 def command_line(program, artifacts, entry):
     """--help and --version answer on a machine without a display; anything else is refused
-    with one line and exit status 2."""
+    with one line naming it as typed and exit status 2; nothing at all says in one line that
+    there is no display, with exit status 3."""
     env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
 
     def start(*arguments):
         return subprocess.run([program, *arguments], env=env, capture_output=True, text=True,
@@ -162,13 +163,20 @@ def command_line(program, artifacts, entry):
     check(helped.returncode == 0 and helped.stdout.startswith("Usage: tarvenna [options]\n")
           and "--version" in helped.stdout and "--help" in helped.stdout,
           f"--help: status {helped.returncode}, {helped.stdout!r}")
-    for arguments, named in ((["--fullscreen"], "fullscreen"), (["skins"], "skins"),
-                             (["-v", "-x"], "x")):
+    for arguments, named in ((["--fullscreen"], "--fullscreen"), (["skins"], "skins"),
+                             (["-v", "-x"], "-x"), (["--"], "--"),
+                             (["-platform", "offscreen"], "-platform")):
         refused = start(*arguments)
         lines = refused.stderr.splitlines()
         check(refused.returncode == 2 and refused.stdout == "" and len(lines) == 1
               and f"'{named}'" in lines[0] and "--help" in lines[0],
               f"{arguments}: status {refused.returncode}, {refused.stdout!r} {refused.stderr!r}")
+    # Asked to play with no display, it says so in one line of its own and ends with status 3,
+    # before Qt would abort.
+    alone = start()
+    check(alone.returncode == 3 and alone.stdout == "" and len(alone.stderr.splitlines()) == 1
+          and "No display" in alone.stderr and "scripts/play.sh" in alone.stderr,
+          f"no display: status {alone.returncode}, {alone.stdout!r} {alone.stderr!r}")
 
 
 def entry_window_class(entry):
