@@ -417,12 +417,11 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
         QTest::addRow("not a folder: %s", other)
             << installed + QStringList{QString::fromUtf8(other)} << "usr/bin" << none << cars
             << "usr/share/tarvenna/skins/cars";
-    QTest::newRow("not a file: a folder named as a cue")
-        << installed + QStringList{"player/sound/beg.wav/1.gif"} << "usr/bin" << none << cue
-        << "usr/share/tarvenna/sound/beg.wav";
-    QTest::newRow("not a file: a FIFO named as a cue")
-        << installed + QStringList{"player/sound/beg.wav (fifo)"} << "usr/bin" << none << cue
-        << "usr/share/tarvenna/sound/beg.wav";
+    // Nor does anything by a cue's name that is not a file hide the game's cue.
+    for (const char *other : {"player/sound/beg.wav/1.gif", "player/sound/beg.wav (fifo)"})
+        QTest::addRow("not a file: %s", other)
+            << installed + QStringList{QString::fromUtf8(other)} << "usr/bin" << none << cue
+            << "usr/share/tarvenna/sound/beg.wav";
     // Names that are not UTF-8, spelled as the game spells them (see pathFromSystem).
     const QString notUtf8 = pathFromSystem("caf\xe9 \xff");
     QTest::newRow("a skin in a data home whose name is not UTF-8")
