@@ -240,6 +240,7 @@ private slots:
 
     void aBusThatNeverAnswersIsLeftOut_data();
     void aBusThatNeverAnswersIsLeftOut();
+    void twoSilentBusesAreLeftOutTogether();
     void theWindowAppearsBesideABusThatFallsSilent_data();
     void theWindowAppearsBesideABusThatFallsSilent();
 
@@ -620,6 +621,27 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut()
 
     QCOMPARE(result, leftOut ? QStringList{QString::fromLatin1(variable)} : QStringList{});
     QCOMPARE(set, !leftOut);
+}
+
+void StartupTest::twoSilentBusesAreLeftOutTogether()
+{
+    const FakeBus session(FakeBus::Manner::SilentAfterAuthenticating, FakeBus::Transport::Path,
+                          scratch_.filePath(QStringLiteral("session")));
+    const FakeBus accessibility(FakeBus::Manner::Silent, FakeBus::Transport::Tcp, {});
+    QVERIFY(session.isListening() && accessibility.isListening());
+    const std::optional<QByteArray> saved[] = {savedVariable("DBUS_SESSION_BUS_ADDRESS"),
+                                               savedVariable("AT_SPI_BUS_ADDRESS")};
+    qputenv("DBUS_SESSION_BUS_ADDRESS", session.address().toUtf8());
+    qputenv("AT_SPI_BUS_ADDRESS", accessibility.address().toUtf8());
+
+    const QStringList result = leaveOutSilentBuses(200ms);
+    const bool set = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
+                     qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
+    restoreVariable("DBUS_SESSION_BUS_ADDRESS", saved[0]);
+    restoreVariable("AT_SPI_BUS_ADDRESS", saved[1]);
+
+    QCOMPARE(result, (QStringList{"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}));
+    QVERIFY(!set);
 }
 
 void StartupTest::theWindowAppearsBesideABusThatFallsSilent_data()

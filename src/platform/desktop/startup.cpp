@@ -4,13 +4,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
+#include <future>
 #include <optional>
+#include <system_error>
 
 namespace tarvenna {
 
@@ -241,13 +242,26 @@ bool holdsGameData(const QDir &folder)
 
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
 {
-    QStringList leftOut;
-    for (const char *variable : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
-        if (fails(qgetenv(variable), patience)) {
-            qunsetenv(variable);
-            leftOut << QString::fromLatin1(variable);
-        }
+    const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    // Both at once, so that two silent buses cost one wait, not two; one after the other where
+    // no thread can be made.
+    std::future<bool> sessionFails;
+    try {
+        sessionFails = std::async(std::launch::async, fails, session, patience);
+    } catch (const std::system_error &) {
     }
+    const bool accessibilityFailed = fails(qgetenv("AT_SPI_BUS_ADDRESS"), patience);
+    const bool sessionFailed = sessionFails.valid() ? sessionFails.get() : fails(session, patience);
+
+    QStringList leftOut;
+    const auto leaveOut = [&leftOut](const char *variable, bool failed) {
+        if (!failed)
+            return;
+        qunsetenv(variable);
+        leftOut << QString::fromLatin1(variable);
+    };
+    leaveOut("DBUS_SESSION_BUS_ADDRESS", sessionFailed);
+    leaveOut("AT_SPI_BUS_ADDRESS", accessibilityFailed);
     if (!leftOut.isEmpty())
         std::fprintf(stderr,
                      "No answer within %lld ms from the bus named in %s: starting without %s\n",
