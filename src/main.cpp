@@ -5,6 +5,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
 #include "platform/files/datafolders.h"
+#include "platform/files/regularfile.h"
 #include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
     tarvenna::GameApplication app(argc, argv);
     const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
-        QDir::currentPath(), QProcessEnvironment::systemEnvironment(),
+        tarvenna::workingFolder(), tarvenna::pathVariable,
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -147,6 +149,25 @@ void DropDownBox::wheelEvent(QWheelEvent *event)
         QComboBox::wheelEvent(event);
     else
         event->ignore();
+}
+
+// The style keeps its drawings of the box (in Qt's pixmap cache) under the identity of the
+// palette they were drawn with, and each time the lane under the box changes colour Qt makes the
+// box a new palette, though a skin switch only brings back colours it had before. The drawings
+// would pile up with every switch: the pictures up to the cache's 10 MB, their names for good.
+// Drawn with the first palette of each look, the box keeps one set of drawings per look.
+void DropDownBox::initStyleOption(QStyleOptionComboBox *option) const
+{
+    QComboBox::initStyleOption(option);
+    constexpr std::size_t MostLooks = 8; // the skins' colours, in a theme or two
+    const auto same = std::find(looks_.begin(), looks_.end(), option->palette);
+    if (same != looks_.end()) {
+        option->palette = *same;
+        return;
+    }
+    if (looks_.size() == MostLooks)
+        looks_.erase(looks_.begin());
+    looks_.push_back(option->palette);
 }
 
 // Qt's box also announces its item as activated when editing finishes (Enter, the focus
