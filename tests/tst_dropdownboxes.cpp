@@ -428,7 +428,8 @@ void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText()
     FakeGame game;
     QVERIFY(showActive(game));
     auto *box = control<DropDownBox>(game.form, name);
-    (name == u"ComboBox1" ? static_cast<QWidget *>(stakeBox(game.form, 3)) : game.form.ComboBox1)
+    // The focus is elsewhere, and the box's text not selected.
+    control<DropDownBox>(game.form, name == u"ComboBox1" ? "cbox3" : "ComboBox1")
         ->setFocus(Qt::MouseFocusReason);
     box->lineEdit()->deselect();
     QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());

@@ -326,9 +326,13 @@ def orca_game(program, artifacts, entry):
         wait_until("the error box to close", lambda: not game.boxes(), timeout=20)
         ear.hear("lane 1's stake box again, the keyboard back in the window",
                  lambda said: "Ставка на дорожку 1" in said, since)
+        since = ear.mark()
         game.program.keys("ctrl+a")
         game.program.type("1")
-        ear.hear("the stake typed", lambda said: said == "100", since)
+        wait_until('lane 1\'s stake to read "100"', lambda: game.stake_box(1).name == "100",
+                   timeout=20)
+        # Orca reads the typed digit, then the rest the box completes it with, selected.
+        ear.hear("the stake typed", lambda said: said in ("100", "00"), since)
 
         since = ear.mark()
         game.race()
