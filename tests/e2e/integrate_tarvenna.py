@@ -301,7 +301,11 @@ def orca_game(program, artifacts, entry):
     each lane's stake box as Tab reaches it, a bad stake's error box, the stake typed, each
     finish as it happens, the race's end with the winnings and the credits, and Ctrl+N."""
     ear = OrcaEar(artifacts)
-    game = Game(program, artifacts)
+    try:
+        game = Game(program, artifacts)
+    except BaseException:
+        ear.close()
+        raise
     try:
         game.wait_until_shown()
         ear.hear("the skin selector", lambda said: "скин" in said, since=0)

@@ -62,7 +62,11 @@ class OrcaEar:
                                                             os.environ.get("PYTHONPATH")])))
         self.process = subprocess.Popen([sys.executable, "-c", LAUNCH, prefs, self.log_path],
                                         env=env, stdout=self.output, stderr=subprocess.STDOUT)
-        wait_until("Orca to start listening", self._listening, timeout=60)
+        try:
+            wait_until("Orca to start listening", self._listening, timeout=60)
+        except BaseException:
+            self.close()
+            raise
 
     def _log(self):
         if not os.path.exists(self.log_path):
