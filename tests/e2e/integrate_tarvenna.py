@@ -347,6 +347,8 @@ def orca_game(program, artifacts, entry):
         check(f"выигрыш {winnings}" in ending and f"кредиты {credits}" in ending,
               f"the race's end was told as {ending!r}, with {winnings} won and {credits} credits")
         race = ear.heard()[since:]
+        check(not any("Время" in said for said in race),
+              f"a running time was spoken: {race}")
         for lane in LANES:
             place = game.place_label(lane).name
             told = [said for said in race if f"Дорожка {lane}: место " in said]
