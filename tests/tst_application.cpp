@@ -40,6 +40,8 @@ private slots:
     void boxesOpenAfterTheAskingEventOneAtATime();
     void theMessageBoxClosesOnOkEnterOrEsc_data();
     void theMessageBoxClosesOnOkEnterOrEsc();
+    void theWindowTakesTheKeyboardBackWhenABoxCloses_data();
+    void theWindowTakesTheKeyboardBackWhenABoxCloses();
     void onlyAWordTooLongForALineIsBroken_data();
     void onlyAWordTooLongForALineIsBroken();
     void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data();
@@ -299,6 +301,33 @@ void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc()
             QVERIFY(!box->isVisible());
         },
         [&] { dialogs.showMessage(text); });
+}
+
+void ApplicationTest::theWindowTakesTheKeyboardBackWhenABoxCloses_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("key");
+    QTest::newRow("error box, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("error box, Esc") << true << int(Qt::Key_Escape);
+    QTest::newRow("message box, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("message box, Esc") << false << int(Qt::Key_Escape);
+}
+
+// A window manager whose focus follows the mouse gives the keyboard to no window once a box
+// closes; the next key typed would be lost. The box's window takes the focus back itself.
+void ApplicationTest::theWindowTakesTheKeyboardBackWhenABoxCloses()
+{
+    QFETCH(bool, error);
+    QFETCH(int, key);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ModalDialogs dialogs(&window);
+    whileBoxIsOpen([&](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); },
+                   [&] {
+                       error ? dialogs.showError("Stream read error") : dialogs.showMessage("1");
+                   });
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
 }
 
 void ApplicationTest::onlyAWordTooLongForALineIsBroken_data()

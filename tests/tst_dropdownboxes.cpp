@@ -200,6 +200,8 @@ private slots:
     void theGameSetsTheTextInOneChange_data();
     void theGameSetsTheTextInOneChange();
     void theKeyboardFocusSelectsTheWholeText();
+    void aScreenReadersFocusSelectsTheWholeText_data();
+    void aScreenReadersFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
     void theWheelTurnsOnlyTheFocusedBox_data();
@@ -406,6 +408,42 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QTest::keyClick(laneOne, Qt::Key_Backtab);
     QVERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin);
+}
+
+void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lane 1's stake box") << "cbox1" << NoStake;
+    QTest::newRow("lane 6's stake box") << "cbox6" << NoStake;
+    QTest::newRow("the skin selector") << "ComboBox1" << StandardSkin;
+}
+
+// A screen reader moves the focus with the field's own "set focus" action, which reaches the box
+// with no reason given; the stake typed next replaces the text, as after Tab.
+void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    FakeGame game;
+    QVERIFY(showActive(game));
+    auto *box = control<DropDownBox>(game.form, name);
+    // The focus is elsewhere, and the box's text not selected.
+    control<DropDownBox>(game.form, name == u"ComboBox1" ? "cbox3" : "ComboBox1")
+        ->setFocus(Qt::MouseFocusReason);
+    box->lineEdit()->deselect();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    QVERIFY(field && field->actionInterface());
+    QVERIFY(field->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::setFocusAction()));
+
+    field->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->lineEdit()->selectedText(), text);
+    if (name != u"ComboBox1") {
+        typeText(box, QStringLiteral("1"));
+        QCOMPARE(box->currentText(), QStringLiteral("100"));
+    }
 }
 
 void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data()

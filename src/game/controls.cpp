@@ -2,6 +2,7 @@
 #include "game/controls.h"
 
 #include "platform/desktop/dropdownbox.h"
+#include "platform/desktop/screenreaderroles.h"
 
 #include <QCompleter>
 #include <QFontMetrics>
@@ -19,9 +20,14 @@ namespace {
 // A lane's strip is its background and nothing more. Qt fills the background before the paint
 // event, so the strip skips the frame drawing every QFrame does on each paint, which the
 // runners' moves and frame changes ask for many times a second.
+//
+// To a screen reader it is the group of its lane's controls, named for the lane.
 class LaneStrip final : public QFrame {
 public:
-    using QFrame::QFrame;
+    explicit LaneStrip(QWidget *parent) : QFrame(parent)
+    {
+        setScreenReaderRole(this, QAccessible::Grouping);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override {}

@@ -328,7 +328,7 @@ void TForm1::closeRace()
     setCaption(Label1, QString::number(race_.creditTotal));
     Label5->show();
     Label6->show();
-    screenReader_->raceOver(race_.raceWinnings);
+    screenReader_->raceOver(race_.raceWinnings, race_.creditTotal);
 }
 
 void TForm1::stakeBoxChanged()

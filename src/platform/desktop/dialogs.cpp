@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -64,6 +65,20 @@ public:
     }
 
 protected:
+    // A window manager whose focus follows the mouse gives the keyboard to no window once a box
+    // closes, and the player's next key would be lost: the window the box served takes it back,
+    // once the box is gone.
+    void hideEvent(QHideEvent *event) override
+    {
+        QMessageBox::hideEvent(event);
+        if (QWidget *window = parentWidget(); window && !event->spontaneous()) {
+            QTimer::singleShot(0, window, [window] {
+                if (window->isVisible())
+                    window->activateWindow();
+            });
+        }
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event); // settles the box's size and places it over its parent

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/dropdownbox.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,6 +54,28 @@ protected:
         }
         if (step_(redo))
             edited_ = true;
+    }
+
+    // Qt selects the text for the keyboard's focus alone; a screen reader's, which comes with no
+    // reason, selects it too, so that a stake typed next replaces "no stake" as after Tab.
+    //
+    // Qt reports the focus on the box, which it names by its text, and Orca reads no more of
+    // it: the field, named for what it holds, is where the keys go. Told once the box's own
+    // report has gone out, so that it comes last.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() == Qt::OtherFocusReason && !hasSelectedText())
+            selectAll();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus())
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
