@@ -94,7 +94,7 @@ void HighDpiTest::theSkinBudgetCountsEachFramesDrawnCopy()
         QVERIFY(car.write(framesOn(screenSide, QSize(1, 1), frames)) > 0);
     }
     // Drawn at 1:1, where the drawn copy is the composed frame itself, either set of cars fits.
-    PictureBudget flat(skins::SkinBudgetBytes, skins::SkinBudgetPixels, 1.0);
+    PictureBudget flat(skins::SkinBudget, 1.0);
     for (int lane = 1; lane <= 6; ++lane)
         GifPicture::load(QStringLiteral("skins/cars/%1.gif").arg(lane), &flat);
 
