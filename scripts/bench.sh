@@ -52,5 +52,5 @@ xvfb 1200 "$build/bench/startup_compare" "$build/bench/tarvenna_startup_game" \
     --runs "$startups" --linger-ms 1000
 
 wait_for_quiet "whole-program CPU (Xvfb)"
-timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/scripts/cpu.sh" "$build" \
+timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/bench/cpu.sh" "$build" \
     "$seconds" "$rounds" "$races"

@@ -3,7 +3,7 @@
 # Whole-program CPU of the game against the floor (bench/floor: the same field painted by one
 # widget, only what changed) and the same six runners shown by Qt's movie class
 # (bench/baseline_movie), side by side in one run:
-#   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3] [races, 5]
+#   bench/cpu.sh <build dir> [seconds per state, 20] [rounds, 3] [races, 5]
 # Each program gets its own Xvfb with a small window manager (twm, which can minimise), so the
 # X server's share can be told apart too. Each round measures three states in turn, all programs
 # at once: idle with the runners animating, minimised, and minimised once a race has run out (a
