@@ -70,11 +70,12 @@ void writeBigSkin(const QString &folder, const QByteArray &big)
 
 struct Game {
     RecordingCues cues;
+    GameSound sound{cues};
     RecordingDialogs dialogs;
     LaneSteps steps{{6, 6, 6, 6, 6, 6}};
     TForm1 form{[this] {
         GameServices services;
-        services.cues = &cues;
+        services.sound = &sound;
         services.dialogs = &dialogs;
         services.nextStep = [this] { return steps(); };
         return services;
@@ -95,7 +96,7 @@ double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent =
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuMs();
-    game.form.ComboBox1->setEditText(skin);
+    control<DropDownBox>(game.form, "ComboBox1")->setEditText(skin);
     game.form.ComboBox1Change();
     QApplication::processEvents();
     if (cpuSpent)
@@ -108,7 +109,7 @@ std::vector<double> raceTickIntervals(Game &game)
 {
     std::vector<double> intervals;
     QElapsedTimer sinceLastTick;
-    const auto connection = QObject::connect(game.form.Timer1, &QTimer::timeout, [&] {
+    const auto connection = QObject::connect(control<QTimer>(game.form, "Timer1"), &QTimer::timeout, [&] {
         if (sinceLastTick.isValid())
             intervals.push_back(double(sinceLastTick.nsecsElapsed()) / 1e6);
         sinceLastTick.start();
@@ -116,7 +117,7 @@ std::vector<double> raceTickIntervals(Game &game)
     game.form.startClick();
     QElapsedTimer race;
     race.start();
-    while (game.form.finishCount < 6 && race.elapsed() < RaceLimitMs)
+    while (game.form.race().finishCount < 6 && race.elapsed() < RaceLimitMs)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QObject::disconnect(connection);
     game.form.startClick(); // "Ставки": back to the start for the next race

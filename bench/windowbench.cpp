@@ -15,7 +15,9 @@
 
 #include <array>
 
+using tarvenna::support::control;
 using tarvenna::support::FakeGame;
+using tarvenna::TForm1;
 
 namespace {
 
@@ -60,7 +62,7 @@ void skinSwitch(benchmark::State &state, const QString &skin, bool painted)
     const tarvenna::support::WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
     FakeGame game;
     showWindow(game.form);
-    game.form.ComboBox1->setEditText(skin);
+    control<DropDownBox>(game.form, "ComboBox1")->setEditText(skin);
     for (auto _ : state) {
         try {
             game.form.ComboBox1Change();

@@ -5,6 +5,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
 #include "platform/files/datafolders.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 
 #include <cstdio>
@@ -47,13 +48,15 @@ int main(int argc, char *argv[])
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);
-    tarvenna::SdlCuePlayer cues;
+    const auto locate = [&data](const QString &relative) { return data.locate(relative); };
+    tarvenna::SdlCuePlayer cuePlayer;
+    tarvenna::GameSound sound(cuePlayer, locate);
     tarvenna::ModalDialogs dialogs;
-    GameServices services;
-    services.cues = &cues;
+    tarvenna::GameServices services;
+    services.sound = &sound;
     services.dialogs = &dialogs;
-    services.locate = [&data](const QString &relative) { return data.locate(relative); };
-    TForm1 Form1(services);
+    services.locate = locate;
+    tarvenna::TForm1 Form1(services);
     dialogs.setParent(&Form1);
     Form1.show();
     return app.exec();

@@ -134,7 +134,7 @@ QList<qint16> CuePlayerTest::deviceOutput() const
     const QByteArray bytes = file.readAll();
     QList<qint16> samples(bytes.size() / qsizetype(sizeof(qint16)));
     if (!samples.isEmpty())
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(qint16));
+        std::memcpy(samples.data(), bytes.constData(), size_t(samples.size()) * sizeof(qint16));
     return samples;
 }
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -72,9 +73,9 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else if (verb == u"listkey") {
         QTest::keyClick(target->view(), QKeySequence(argument)[0].key());
     } else if (verb == u"click-elsewhere") {
-        QWidget *other = target == game.form.ComboBox1
+        QWidget *other = target == control<DropDownBox>(game.form, "ComboBox1")
                              ? static_cast<QWidget *>(stakeBox(game.form, 1))
-                             : game.form.ComboBox1;
+                             : control<DropDownBox>(game.form, "ComboBox1");
         other->setFocus(Qt::MouseFocusReason);
     } else if (verb == u"modal") {
         return openModalWindow(&game.form);
@@ -175,8 +176,8 @@ void tryToStake(FakeGame &game)
 bool raceRunsWithStartOff(FakeGame &game)
 {
     bool startOff = true;
-    for (int ticks = 0; game.form.Timer1->isActive() && ticks < 1000; ++ticks) {
-        startOff = startOff && !game.form.start->isEnabled();
+    for (int ticks = 0; control<QTimer>(game.form, "Timer1")->isActive() && ticks < 1000; ++ticks) {
+        startOff = startOff && !control<QToolButton>(game.form, "start")->isEnabled();
         runTicks(game, 1);
     }
     return startOff;
@@ -196,6 +197,8 @@ private slots:
     void initTestCase();
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_data();
     void aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse();
+    void theGameSetsTheTextInOneChange_data();
+    void theGameSetsTheTextInOneChange();
     void theKeyboardFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
@@ -345,18 +348,55 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     // The stake boxes' handler plays a cue for each change and arms START; the skin box's none.
     const bool stakeBox = name.startsWith(u"cbox");
     QCOMPARE(game.cues.played.count(StakeCue), stakeBox ? seen.size() : 0);
-    QCOMPARE(game.form.start->isEnabled(), stakeBox && !seen.isEmpty());
+    QCOMPARE(control<QToolButton>(game.form, "start")->isEnabled(), stakeBox && !seen.isEmpty());
+}
+
+// Following the current item once emptied the field on its way, and a hidden box put back the
+// emptied text: a screen reader and every listener heard three changes for one.
+void DropDownBoxesTest::theGameSetsTheTextInOneChange_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("shown"); // what the player left in it
+    QTest::addColumn<bool>("hidden");   // a race under way
+    QTest::addColumn<QString>("text");  // what the game sets
+
+    QTest::newRow("a settled stake, hidden") << "cbox1" << "100" << true << NoStake;
+    QTest::newRow("a settled stake, shown") << "cbox2" << "200" << false << NoStake;
+    QTest::newRow("a typed stake, hidden") << "cbox3" << "75" << true << NoStake;
+    QTest::newRow("an item over no item") << "cbox4" << NoStake << false << "50";
+    QTest::newRow("the skin put back") << "ComboBox1" << CarsSkin << false << StandardSkin;
+}
+
+void DropDownBoxesTest::theGameSetsTheTextInOneChange()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, shown);
+    QFETCH(bool, hidden);
+    QFETCH(QString, text);
+    FakeGame game;
+    auto *target = control<DropDownBox>(game.form, box);
+    target->setGameText(shown);
+    QCOMPARE(target->currentText(), shown);
+    QCOMPARE(target->currentIndex(), target->findText(shown));
+    target->setVisible(!hidden);
+
+    QSignalSpy changes(target, &QComboBox::editTextChanged);
+    target->setGameText(text);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toString(), text);
+    QCOMPARE(target->currentText(), text);
+    QCOMPARE(target->currentIndex(), target->findText(text));
 }
 
 void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
 {
     FakeGame game;
     QVERIFY(showActive(game));
-    QLineEdit *skins = game.form.ComboBox1->lineEdit();
-    QTRY_VERIFY(game.form.ComboBox1->hasFocus());
+    QLineEdit *skins = control<DropDownBox>(game.form, "ComboBox1")->lineEdit();
+    QTRY_VERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin); // at start
 
-    QTest::keyClick(game.form.ComboBox1, Qt::Key_Tab);
+    QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Tab);
     QComboBox *laneOne = stakeBox(game.form, 1);
     QVERIFY(laneOne->hasFocus());
     QCOMPARE(laneOne->lineEdit()->selectedText(), NoStake);
@@ -364,7 +404,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QCOMPARE(laneOne->currentText(), QStringLiteral("200")); // typed over, not into
 
     QTest::keyClick(laneOne, Qt::Key_Backtab);
-    QVERIFY(game.form.ComboBox1->hasFocus());
+    QVERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
     QCOMPARE(skins->selectedText(), StandardSkin);
 }
 
@@ -462,8 +502,8 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     if (route == u"open list")
         QTest::keyClick(laneSix, Qt::Key_F4);
     QCOMPARE(laneSix->view()->isVisible(), route == u"open list");
-    QTest::mouseClick(form.start, Qt::LeftButton);
-    QVERIFY(form.Timer1->isActive());
+    QTest::mouseClick(control<QToolButton>(form, "start"), Qt::LeftButton);
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     game.cues.played.clear();
 
     // At START the boxes close at once: any list shuts, and the focus rests on the window.
@@ -484,9 +524,9 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QVERIFY(!laneSix->view()->isVisible());
     } else if (route == u"Tab") {
         QTest::keyClick(&form, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
-        QTest::keyClick(form.ComboBox1, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), form.ComboBox1);
+        QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
+        QTest::keyClick(control<DropDownBox>(form, "ComboBox1"), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
     } else if (route.startsWith(u"accessible")) {
         QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1)));
     } else if (route == u"click") {
@@ -499,10 +539,10 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
 
     QCOMPARE(stakes(form), StakesAtStart);
     QCOMPARE(game.cues.played.count(StakeCue), 0);
-    QVERIFY(!form.start->isEnabled());
+    QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
     QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->isVisible());
     QVERIFY(raceRunsWithStartOff(game));
-    QCOMPARE(form.Label1->text(), QString::number(CreditsAfterRace));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
     QCOMPARE(game.cues.played.count(StartCue), 0); // F5 mid-race restarted nothing
     QVERIFY(game.dialogs.errors.isEmpty());
 }
@@ -529,25 +569,25 @@ void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
-    QVERIFY(form.start->isDown()); // START is held for its animated click
+    QVERIFY(control<QToolButton>(form, "start")->isDown()); // START is held for its animated click
     DropDownBox *laneSix = stakeBox(form, 6);
     QVERIFY2(perform(game, laneSix, step), qPrintable(step));
-    QTRY_VERIFY(!form.start->isDown());
+    QTRY_VERIFY(!control<QToolButton>(form, "start")->isDown());
 
     if (credits < 0) { // refused with the bad-stake error, as a click on START is
         QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
-        QVERIFY(!form.Timer1->isActive());
+        QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
         QVERIFY(laneSix->isVisible());
         return;
     }
-    QVERIFY(form.Timer1->isActive());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     QVERIFY(!laneSix->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), &form);
     const QStringList atStart = stakes(form);
     tryToStake(game);
     QCOMPARE(stakes(form), atStart);
     QVERIFY(raceRunsWithStartOff(game));
-    QCOMPARE(form.Label1->text(), QString::number(credits));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(credits));
     QCOMPARE(game.cues.played.count(StartCue), 1);
     QVERIFY(game.dialogs.errors.isEmpty());
 }
@@ -560,10 +600,10 @@ void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
     QVERIFY(showActive(game));
     stakeOnLaneThreeAndFocusLaneSix(game);
     int clicks = 0;
-    connect(game.form.start, &QToolButton::clicked, this, [&clicks] { ++clicks; });
+    connect(control<QToolButton>(game.form, "start"), &QToolButton::clicked, this, [&clicks] { ++clicks; });
     QTest::keyClick(&game.form, Qt::Key_F5);
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
-    QVERIFY(game.form.Timer1->isActive());
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
+    QVERIFY(control<QTimer>(game.form, "Timer1")->isActive());
     game.nowMs += 100;
     game.form.Timer1Timer();
     QTRY_COMPARE(clicks, 2); // the mouse's, then the animated one's

@@ -20,6 +20,7 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
+using tarvenna::layout::laneIndex;
 using tarvenna::rules::NoStake;
 
 namespace {
@@ -31,7 +32,7 @@ void typeStake(QComboBox *box, const QString &stake)
 
 void pressStart(FakeGame &game)
 {
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
 }
 
 // Draws and flushes what the window has been asked to repaint.
@@ -277,10 +278,10 @@ void FormTest::linesLieAboveTheLanes()
     QCOMPARE(widgets, (QStringList{"start", "Label1", "Label2", "Label3", "Label4", "Label5",
                                    "Label6", "Label7", "ComboBox1", "Panel3", "Panel4", "Panel5",
                                    "Panel6", "Panel7", "Panel8", "Panel2", "Panel1"}));
-    QCOMPARE(game.form.Panel2->geometry(), QRect(72, 89, 3, 354));
-    QCOMPARE(game.form.Panel1->geometry(), QRect(635, 89, 3, 354));
-    QCOMPARE(game.form.Panel2->palette().color(QPalette::Window), QColor(Qt::black));
-    QCOMPARE(game.form.Panel1->palette().color(QPalette::Window), QColor(Qt::red));
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->geometry(), QRect(72, 89, 3, 354));
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->geometry(), QRect(635, 89, 3, 354));
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->palette().color(QPalette::Window), QColor(Qt::black));
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->palette().color(QPalette::Window), QColor(Qt::red));
 
     game.form.show();
     const QImage shot = game.form.grab().toImage();
@@ -292,12 +293,12 @@ void FormTest::fieldStartsIdle()
 {
     FakeGame game;
     TForm1 &form = game.form;
-    QVERIFY(!form.start->isEnabled());
-    QCOMPARE(form.start->focusPolicy(), Qt::NoFocus);
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.Timer1->interval(), 100);
-    QCOMPARE(form.finishCount, 0);
-    QCOMPARE(form.raceWinnings, 0);
+    QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
+    QCOMPARE(control<QToolButton>(form, "start")->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
+    QCOMPARE(control<QTimer>(form, "Timer1")->interval(), 100);
+    QCOMPARE(form.race().finishCount, 0);
+    QCOMPARE(form.race().raceWinnings, 0);
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
         QCOMPARE(stakeBox(form, lane)->count(), 3);
@@ -305,8 +306,8 @@ void FormTest::fieldStartsIdle()
         QVERIFY(runner(form, lane)->animate());
         QCOMPARE(runner(form, lane)->currentFrame(), 0);
     }
-    QCOMPARE(form.ComboBox1->count(), 2);
-    QCOMPARE(form.ComboBox1->itemText(1), QStringLiteral("Машинки"));
+    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->count(), 2);
+    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->itemText(1), QStringLiteral("Машинки"));
     QVERIFY(game.cues.played.isEmpty());
 }
 
@@ -327,7 +328,7 @@ void FormTest::focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly()
     // While the boxes are hidden for a race, Tab stays in the skin selector.
     typeStake(stakeBox(game.form, 1), "50");
     pressStart(game);
-    game.form.ComboBox1->setFocus();
+    control<DropDownBox>(game.form, "ComboBox1")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ComboBox1"));
 }
@@ -341,30 +342,30 @@ void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
     typeStake(stakeBox(game.form, 3), "50");
     pressStart(game);
     QCOMPARE(QApplication::focusWidget(), &game.form);
-    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+    QVERIFY(!control<DropDownBox>(game.form, "ComboBox1")->lineEdit()->hasSelectedText());
     typeText(&game.form, "259");
     QTest::keyClick(&game.form, Qt::Key_Delete);
-    QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Стандартные"));
+    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->currentText(), QStringLiteral("Стандартные"));
     QCOMPARE(QApplication::focusWidget(), &game.form);
 
     // Tab still reaches the selector, and only it.
     QTest::keyClick(&game.form, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1);
+    QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(game.form, "ComboBox1"));
     runRace(game);
-    QCOMPARE(QApplication::focusWidget(), game.form.ComboBox1); // the race's end leaves it
+    QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(game.form, "ComboBox1")); // the race's end leaves it
 
     // "Ставки" shows the boxes and gives the first of them the focus, ready to be typed over.
     pressStart(game);
-    QCOMPARE(game.form.start->text(), QStringLiteral("START"));
+    QCOMPARE(control<QToolButton>(game.form, "start")->text(), QStringLiteral("START"));
     QCOMPARE(QApplication::focusWidget(), stakeBox(game.form, 1));
     QCOMPARE(stakeBox(game.form, 1)->lineEdit()->selectedText(), NoStake);
 
     // A race started from the selector leaves it too.
     typeStake(stakeBox(game.form, 1), "100");
-    game.form.ComboBox1->setFocus(Qt::TabFocusReason);
+    control<DropDownBox>(game.form, "ComboBox1")->setFocus(Qt::TabFocusReason);
     pressStart(game);
     QCOMPARE(QApplication::focusWidget(), &game.form);
-    QVERIFY(!game.form.ComboBox1->lineEdit()->hasSelectedText());
+    QVERIFY(!control<DropDownBox>(game.form, "ComboBox1")->lineEdit()->hasSelectedText());
 }
 
 // Whatever family the system gives for the window's font, every caption, number and stake stays
@@ -379,15 +380,15 @@ void FormTest::captionsFitTheirSlots()
     if (!standIn.isEmpty())
         QCOMPARE(QFontInfo(form.font()).family(), standIn);
     form.show();
-    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
-    QVERIFY(form.Label3->geometry().right() < form.Label4->x());
-    QVERIFY(form.Label7->geometry().bottom() < form.ComboBox1->y());
-    QVERIFY(form.Label2->geometry().bottom() < form.Label3->y());
-    QVERIFY(form.Label1->geometry().bottom() < form.Label4->y());
-    QVERIFY(form.Label4->geometry().right() < form.Label7->x());
+    QVERIFY(control<QLabel>(form, "Label2")->geometry().right() < control<QLabel>(form, "Label1")->x());
+    QVERIFY(control<QLabel>(form, "Label3")->geometry().right() < control<QLabel>(form, "Label4")->x());
+    QVERIFY(control<QLabel>(form, "Label7")->geometry().bottom() < control<DropDownBox>(form, "ComboBox1")->y());
+    QVERIFY(control<QLabel>(form, "Label2")->geometry().bottom() < control<QLabel>(form, "Label3")->y());
+    QVERIFY(control<QLabel>(form, "Label1")->geometry().bottom() < control<QLabel>(form, "Label4")->y());
+    QVERIFY(control<QLabel>(form, "Label4")->geometry().right() < control<QLabel>(form, "Label7")->x());
 
     // The boxes show their texts whole, with nothing scrolled out of sight.
-    const QList<QComboBox *> boxes = {form.ComboBox1, stakeBox(form, 1)};
+    const QList<QComboBox *> boxes = {control<DropDownBox>(form, "ComboBox1"), stakeBox(form, 1)};
     for (QComboBox *box : boxes) {
         QLineEdit *edit = box->lineEdit();
         edit->end(false);
@@ -398,15 +399,15 @@ void FormTest::captionsFitTheirSlots()
     typeStake(stakeBox(form, 2), "200");
     pressStart(game);
     runRace(game);
-    QVERIFY(form.Label6->isVisible());
-    QVERIFY(form.Label6->geometry().right() < form.width());
+    QVERIFY(control<QLabel>(form, "Label6")->isVisible());
+    QVERIFY(control<QLabel>(form, "Label6")->geometry().right() < form.width());
     for (int lane = 1; lane <= 6; ++lane) {
         QVERIFY(timeLabel(form, lane)->geometry().right() < form.width());
         QVERIFY(timeLabel(form, lane)->geometry().bottom() < strip(form, lane)->height());
         QVERIFY(placeLabel(form, lane)->geometry().right() < 320); // the stake box's edge
     }
-    QCOMPARE(form.Label1->text(), QStringLiteral("1200"));
-    QVERIFY(form.Label2->geometry().right() < form.Label1->x());
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1200"));
+    QVERIFY(control<QLabel>(form, "Label2")->geometry().right() < control<QLabel>(form, "Label1")->x());
 }
 
 void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
@@ -414,24 +415,24 @@ void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
     FakeGame game({6, 4, 2, 6, 4, 2});
     game.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&game.form));
-    QTRY_VERIFY(game.form.ComboBox1->hasFocus());
+    QTRY_VERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     typeText(QApplication::focusWidget(), "200"); // focus is in lane 2's box
     QCOMPARE(stakeBox(game.form, 2)->currentText(), QStringLiteral("200"));
-    QVERIFY(game.form.start->toolTip().contains(QStringLiteral("F5")));
+    QVERIFY(control<QToolButton>(game.form, "start")->toolTip().contains(QStringLiteral("F5")));
 
-    QVERIFY(game.form.start->isEnabled());
+    QVERIFY(control<QToolButton>(game.form, "start")->isEnabled());
     QTest::keyClick(&game.form, Qt::Key_F5);
-    QTRY_VERIFY(game.form.Timer1->isActive()); // the shortcut clicks the button as the mouse does
+    QTRY_VERIFY(control<QTimer>(game.form, "Timer1")->isActive()); // the shortcut clicks the button as the mouse does
     runRace(game);
-    QCOMPARE(game.form.Label1->text(), QStringLiteral("1200")); // lane 2 came third
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1200")); // lane 2 came third
 
     // The key outlives the button's caption changes: "Ставки", then START again.
     QTest::keyClick(&game.form, Qt::Key_F5);
-    QTRY_COMPARE(game.form.start->text(), QStringLiteral("START"));
+    QTRY_COMPARE(control<QToolButton>(game.form, "start")->text(), QStringLiteral("START"));
     QTest::keyClick(&game.form, Qt::Key_F5);
-    QTRY_VERIFY(game.form.Timer1->isActive());
+    QTRY_VERIFY(control<QTimer>(game.form, "Timer1")->isActive());
 }
 
 void FormTest::lookupByNameFoldsOnlyLatinLetters_data()
@@ -469,7 +470,7 @@ void FormTest::typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey()
     QFETCH(int, lane);
     FakeGame game;
     typeStake(stakeBox(game.form, lane), "100");
-    QVERIFY(game.form.start->isEnabled());
+    QVERIFY(control<QToolButton>(game.form, "start")->isEnabled());
     QCOMPARE(stakeBox(game.form, lane)->currentText(), QStringLiteral("100"));
     QCOMPARE(game.cues.played, QStringList(3, QStringLiteral("sound/bdz.wav")));
 
@@ -481,8 +482,8 @@ void FormTest::settingABoxFromTheGameFiresNoChange()
 {
     FakeGame game;
     stakeBox(game.form, 2)->setEditText("200");
-    game.form.ComboBox1->setEditText("Машинки");
-    QVERIFY(!game.form.start->isEnabled());
+    control<DropDownBox>(game.form, "ComboBox1")->setEditText("Машинки");
+    QVERIFY(!control<QToolButton>(game.form, "start")->isEnabled());
     QVERIFY(game.cues.played.isEmpty());
     QVERIFY(game.dialogs.errors.isEmpty());
 }
@@ -503,7 +504,7 @@ void FormTest::stakeBoxesCompleteAndNeverGainItems()
     QCOMPARE(box->itemText(0), QStringLiteral("50"));
     QCOMPARE(box->itemText(2), QStringLiteral("200"));
 
-    QComboBox *skins = game.form.ComboBox1;
+    QComboBox *skins = control<DropDownBox>(game.form, "ComboBox1");
     skins->setFocus();
     typeOver(skins->lineEdit(), QStringLiteral("маш"));
     QCOMPARE(skins->currentText().toLower(), QStringLiteral("машинки"));
@@ -519,9 +520,9 @@ void FormTest::startRunsTheRaceAndResetsTheField()
     pressStart(game);
 
     TForm1 &form = game.form;
-    QVERIFY(form.Timer1->isActive());
-    QVERIFY(!form.start->isEnabled());
-    QCOMPARE(form.start->text(), QStringLiteral("START"));
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
+    QCOMPARE(control<QToolButton>(form, "start")->text(), QStringLiteral("START"));
     QCOMPARE(game.cues.played, QStringList{QStringLiteral("sound/beg.wav")});
     for (int lane = 1; lane <= 6; ++lane)
         QVERIFY(!stakeBox(form, lane)->isVisibleTo(&form));
@@ -532,7 +533,7 @@ void FormTest::startRunsTheRaceAndResetsTheField()
 void FormTest::raceMovesRunnersByTheirStepsAndShowsTimes()
 {
     FakeGame game({2, 4, 6, 2, 4, 6});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     game.nowMs = 5000;
     pressStart(game);
 
@@ -567,18 +568,18 @@ void FormTest::aTickRepaintsOnlyTheSliversOfLaneTheRunnersUncover()
         paintPending();
         std::vector<QRect> before;
         for (int lane = 1; lane <= 6; ++lane) {
-            lanes[lane - 1]->painted = {};
+            lanes[laneIndex(lane)]->painted = {};
             before.push_back(runner(game.form, lane)->geometry());
         }
         runTicks(game, 1);
         paintPending();
         for (int lane = 1; lane <= 6; ++lane) {
             QFrame *lanesStrip = strip(game.form, lane);
-            const QRect uncovered(before[lane - 1].topLeft(),
-                                  QSize(steps[lane - 1], before[lane - 1].height()));
+            const QRect uncovered(before[laneIndex(lane)].topLeft(),
+                                  QSize(steps[laneIndex(lane)], before[laneIndex(lane)].height()));
             // The start line lies above the lanes and hides what it covers of them.
-            const QRect startLine = game.form.Panel2->geometry().translated(-lanesStrip->pos());
-            QCOMPARE(lanes[lane - 1]->painted,
+            const QRect startLine = control<QFrame>(game.form, "Panel2")->geometry().translated(-lanesStrip->pos());
+            QCOMPARE(lanes[laneIndex(lane)]->painted,
                      QRegion(uncovered & lanesStrip->rect()) - QRegion(startLine));
         }
     }
@@ -603,7 +604,7 @@ void FormTest::theWindowShowsWhatAWholeRepaintDraws()
     };
     typeStake(stakeBox(game.form, 1), "50");
     pressStart(game);
-    while (game.form.Timer1->isActive()) {
+    while (control<QTimer>(game.form, "Timer1")->isActive()) {
         runTicks(game, 1);
         QCOMPARE(shown(), whole());
     }
@@ -622,7 +623,7 @@ void FormTest::timeLabelsShowEveryTimeWholeAndKeepTheirSize()
 {
     FakeGame game({2, 2, 2, 2, 2, 2});
     game.form.show();
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     auto *time = control<QLabel>(game.form, QStringLiteral("l1"));
     game.nowMs += 100;
@@ -642,18 +643,18 @@ void FormTest::timeLabelsShowEveryTimeWholeAndKeepTheirSize()
 void FormTest::aRunnerFinishesOnlyBeyondTheFinishValue()
 {
     FakeGame game({6, 6, 6, 6, 6, 6});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     for (int tick = 0; tick < 104; ++tick)
         game.form.Timer1Timer();
     QCOMPARE(runner(game.form, 1)->left(), 624); // still racing below 625
     QVERIFY(runner(game.form, 1)->animate());
-    QCOMPARE(game.form.finishCount, 0);
+    QCOMPARE(game.form.race().finishCount, 0);
 
     game.form.Timer1Timer();
     QCOMPARE(runner(game.form, 1)->left(), 630);
     QVERIFY(!runner(game.form, 1)->animate());
-    QCOMPARE(game.form.finishCount, 6);
+    QCOMPARE(game.form.race().finishCount, 6);
     game.form.Timer1Timer(); // a finished runner never moves again
     QCOMPARE(runner(game.form, 1)->left(), 630);
 }
@@ -703,15 +704,15 @@ void FormTest::payoutFollowsThePlaces()
     for (int lane = 1; lane <= 6; ++lane)
         if (stakes[lane - 1] != NoStake)
             typeStake(stakeBox(game.form, lane), stakes[lane - 1]);
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     runRace(game);
 
     for (int lane = 1; lane <= 6; ++lane)
         QCOMPARE(place(game.form, lane), places[lane - 1]);
-    QCOMPARE(game.form.raceWinnings, winnings);
-    QCOMPARE(game.form.Label4->text(), QString::number(winnings));
-    QCOMPARE(game.form.Label1->text(), QString::number(1000 + winnings));
+    QCOMPARE(game.form.race().raceWinnings, winnings);
+    QCOMPARE(control<QLabel>(game.form, "Label4")->text(), QString::number(winnings));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + winnings));
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -729,7 +730,7 @@ void FormTest::runnersCrossingInOneTickRankByLane()
     QCOMPARE(place(game.form, 2), QStringLiteral("1"));
     QCOMPARE(place(game.form, 4), QStringLiteral("2"));
     QCOMPARE(place(game.form, 6), QStringLiteral("3"));
-    QCOMPARE(game.form.raceWinnings, 300 + 200 + 100);
+    QCOMPARE(game.form.race().raceWinnings, 300 + 200 + 100);
     for (int lane : {2, 4, 6})
         QCOMPARE(stakeBox(game.form, lane)->currentText(), NoStake);
 }
@@ -737,7 +738,7 @@ void FormTest::runnersCrossingInOneTickRankByLane()
 void FormTest::onlyTheFirstFinisherIsApplauded()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     runRace(game);
     QCOMPARE(game.cues.played,
@@ -747,12 +748,12 @@ void FormTest::onlyTheFirstFinisherIsApplauded()
 void FormTest::raceWithoutStakesLeavesCreditsAlone()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     QVERIFY(runRace(game) > 0);
-    QCOMPARE(game.form.Label4->text(), QStringLiteral("0"));
-    QCOMPARE(game.form.Label1->text(), QStringLiteral("1000"));
-    QCOMPARE(game.form.creditTotal, 1000);
+    QCOMPARE(control<QLabel>(game.form, "Label4")->text(), QStringLiteral("0"));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1000"));
+    QCOMPARE(game.form.race().creditTotal, 1000);
 }
 
 void FormTest::raceEndShowsResultsAndBetsRearms()
@@ -764,11 +765,11 @@ void FormTest::raceEndShowsResultsAndBetsRearms()
 
     TForm1 &form = game.form;
     game.form.show();
-    QVERIFY(!form.Timer1->isActive());
-    QCOMPARE(form.start->text(), texts::BetsCaption);
-    QVERIFY(form.start->isEnabled());
-    QVERIFY(form.Label5->isVisible());
-    QVERIFY(form.Label6->isVisible());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
+    QCOMPARE(control<QToolButton>(form, "start")->text(), texts::BetsCaption);
+    QVERIFY(control<QToolButton>(form, "start")->isEnabled());
+    QVERIFY(control<QLabel>(form, "Label5")->isVisible());
+    QVERIFY(control<QLabel>(form, "Label6")->isVisible());
     for (int lane = 1; lane <= 6; ++lane) {
         QVERIFY(!stakeBox(form, lane)->isVisible());
         QCOMPARE(stakeBox(form, lane)->currentText(), NoStake);
@@ -777,12 +778,12 @@ void FormTest::raceEndShowsResultsAndBetsRearms()
 
     game.cues.played.clear();
     pressStart(game); // "Ставки": back to the stakes, no race yet
-    QCOMPARE(form.start->text(), QStringLiteral("START"));
-    QVERIFY(form.start->isEnabled());
-    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(control<QToolButton>(form, "start")->text(), QStringLiteral("START"));
+    QVERIFY(control<QToolButton>(form, "start")->isEnabled());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
     QVERIFY(game.cues.played.isEmpty());
-    QVERIFY(!form.Label5->isVisible());
-    QCOMPARE(form.Label4->text(), QStringLiteral("0"));
+    QVERIFY(!control<QLabel>(form, "Label5")->isVisible());
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("0"));
     for (int lane = 1; lane <= 6; ++lane) {
         QVERIFY(stakeBox(form, lane)->isVisible());
         QCOMPARE(runner(form, lane)->left(), 0);
@@ -791,13 +792,13 @@ void FormTest::raceEndShowsResultsAndBetsRearms()
     }
 
     pressStart(game); // armed: a race with no stakes at all
-    QVERIFY(form.Timer1->isActive());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
 }
 
 void FormTest::timesStayUntilTheNextRaceOverwritesThem()
 {
     FakeGame game({6, 6, 6, 6, 6, 6});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     runRace(game);
     const QString lastTime = timeLabel(game.form, 4)->text();
@@ -819,20 +820,20 @@ void FormTest::creditsMayFallBelowZeroAndThenTheGameEnds()
     pressStart(game);
     runRace(game);
     QCOMPARE(place(game.form, 1), QStringLiteral("6"));
-    QCOMPARE(game.form.Label1->text(), QStringLiteral("-1"));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("-1"));
     QVERIFY(game.dialogs.messages.isEmpty());
 
     pressStart(game); // "Ставки" with no credits left
     TForm1 &form = game.form;
     QCOMPARE(game.dialogs.messages, QStringList{texts::OutOfCredits}); // once, not twice
-    QCOMPARE(form.start->text(), QStringLiteral("START"));
-    QVERIFY(!form.start->isEnabled());
-    QVERIFY(!form.Timer1->isActive());
+    QCOMPARE(control<QToolButton>(form, "start")->text(), QStringLiteral("START"));
+    QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
     for (int lane = 1; lane <= 6; ++lane)
         QVERIFY(!stakeBox(form, lane)->isVisibleTo(&form));
 
     // No way out: typing is impossible in hidden boxes, and START stays off.
-    QTest::mouseClick(form.start, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(form, "start"), Qt::LeftButton);
     QCOMPARE(game.dialogs.messages.size(), 1);
 }
 
@@ -840,7 +841,7 @@ void FormTest::autoSizeAppliesFromTheFirstStart()
 {
     FakeGame game;
     QCOMPARE(runner(game.form, 5)->size(), QSize(73, 42)); // as described, until moved
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     QCOMPARE(runner(game.form, 5)->size(), QSize(70, 42)); // its picture's size
 }
@@ -858,7 +859,7 @@ void FormTest::badStakeIsRefusedBeforeAnythingIsReset()
 {
     QFETCH(QString, stake);
     FakeGame game({6, 4, 2, 6, 4, 2});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     runRace(game);
     pressStart(game); // "Ставки": stakes open, last race's places cleared
@@ -873,8 +874,8 @@ void FormTest::badStakeIsRefusedBeforeAnythingIsReset()
 
     // The first bad box counting from lane 1 is named; the error box adds the closing period.
     QCOMPARE(game.dialogs.errors, QStringList{"'" + stake + "' is not a valid integer value"});
-    QVERIFY(!game.form.Timer1->isActive());
-    QVERIFY(game.form.start->isEnabled());
+    QVERIFY(!control<QTimer>(game.form, "Timer1")->isActive());
+    QVERIFY(control<QToolButton>(game.form, "start")->isEnabled());
     QVERIFY(game.cues.played.isEmpty());
     QCOMPARE(stakeBox(game.form, 2)->currentText(), stake);
     QCOMPARE(stakeBox(game.form, 5)->currentText(), QStringLiteral("50"));
@@ -889,8 +890,8 @@ void FormTest::winningsAndCreditsNeverWrapAround()
     pressStart(game);
     runRace(game);
     // 3x + 2x + x - 3x with x = 2^31 - 1 needs more than 32 bits.
-    QCOMPARE(game.form.raceWinnings, 3 * qint64(2147483647));
-    QCOMPARE(game.form.Label1->text(), QString::number(1000 + 3 * qint64(2147483647)));
+    QCOMPARE(game.form.race().raceWinnings, 3 * qint64(2147483647));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + 3 * qint64(2147483647)));
 }
 
 // The second race starts from credits that no longer fit 32 bits: they are read back in full.
@@ -898,22 +899,22 @@ void FormTest::creditsPast32BitsCarryIntoTheNextRace()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
     for (int race = 1; race <= 2; ++race) {
-        if (game.form.start->text() == texts::BetsCaption)
+        if (control<QToolButton>(game.form, "start")->text() == texts::BetsCaption)
             pressStart(game);
         for (int lane = 1; lane <= 6; ++lane)
             typeStake(stakeBox(game.form, lane), "2147483647");
         pressStart(game);
         runRace(game);
-        QCOMPARE(game.form.Label1->text(), QString::number(1000 + race * 3 * qint64(2147483647)));
+        QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + race * 3 * qint64(2147483647)));
     }
-    QCOMPARE(game.form.creditTotal, 1000 + 6 * qint64(2147483647));
+    QCOMPARE(game.form.race().creditTotal, 1000 + 6 * qint64(2147483647));
 }
 
 void FormTest::stepsComeFromTheStepSourceAlone()
 {
     // Each lane gets its own draw: six different steps in one tick move six runners differently.
     FakeGame game({2, 4, 6, 6, 4, 2});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     game.form.Timer1Timer();
     QList<int> lefts;
@@ -928,24 +929,24 @@ void FormTest::failingSettlementDropsTheRestOfThatTickOnly()
     // game itself could put a bad stake there; the tick still reports it and carries on with the
     // next tick.
     FakeGame game({6, 2, 2, 2, 2, 2});
-    game.form.start->setEnabled(true);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     control<DropDownBox>(game.form, "cbox1")->setGameText("abc");
     int laneTwoAtError = -1;
     bool timerOnAtError = false;
     game.dialogs.onError = [&] {
         laneTwoAtError = runner(game.form, 2)->left();
-        timerOnAtError = game.form.Timer1->isActive();
+        timerOnAtError = control<QTimer>(game.form, "Timer1")->isActive();
     };
-    game.form.Timer1->setInterval(0); // let the real timer drive the ticks, quickly
+    control<QTimer>(game.form, "Timer1")->setInterval(0); // let the real timer drive the ticks, quickly
     QTRY_VERIFY_WITH_TIMEOUT(!game.dialogs.errors.isEmpty(), 20000);
     QCOMPARE(game.dialogs.errors.first(), QStringLiteral("'abc' is not a valid integer value"));
     QCOMPARE(laneTwoAtError, 208); // lanes after lane 1 did not move in the failing tick
     QVERIFY(timerOnAtError);
-    QTRY_VERIFY_WITH_TIMEOUT(!game.form.Timer1->isActive(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!control<QTimer>(game.form, "Timer1")->isActive(), 20000);
     QCOMPARE(game.dialogs.errors.size(), 1);
-    QCOMPARE(game.form.raceWinnings, 0);
-    QCOMPARE(game.form.start->text(), texts::BetsCaption);
+    QCOMPARE(game.form.race().raceWinnings, 0);
+    QCOMPARE(control<QToolButton>(game.form, "start")->text(), texts::BetsCaption);
 }
 
 
@@ -977,7 +978,7 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
     TForm1 &form = game.form;
     showForKeys(game);
     if (cars) {
-        form.ComboBox1->setCurrentIndex(1);
+        control<DropDownBox>(form, "ComboBox1")->setCurrentIndex(1);
         form.ComboBox1Change();
     }
     if (!stake.isEmpty())
@@ -988,22 +989,22 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
     }
     if (pressBets)
         pressStart(game);
-    QCOMPARE(form.Label1->text() == QStringLiteral("1000"), races == 0);
+    QCOMPARE(control<QLabel>(form, "Label1")->text() == QStringLiteral("1000"), races == 0);
     const qsizetype messages = game.dialogs.messages.size();
     game.cues.played.clear();
 
     pressKey(game, Qt::Key_N);
 
-    QCOMPARE(form.Label1->text(), QStringLiteral("1000"));
-    QCOMPARE(form.Label4->text(), QStringLiteral("0"));
-    QCOMPARE(form.raceWinnings, 0);
-    QCOMPARE(form.finishCount, 0);
-    QCOMPARE(form.start->text(), QStringLiteral("START"));
-    QCOMPARE(form.start->accessibleDescription(), texts::StartDescription);
-    QVERIFY(!form.start->isEnabled()); // as at start-up: a stake arms it
-    QVERIFY(!form.Timer1->isActive());
-    QVERIFY(!form.Label5->isVisibleTo(&form));
-    QVERIFY(!form.Label6->isVisibleTo(&form));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1000"));
+    QCOMPARE(control<QLabel>(form, "Label4")->text(), QStringLiteral("0"));
+    QCOMPARE(form.race().raceWinnings, 0);
+    QCOMPARE(form.race().finishCount, 0);
+    QCOMPARE(control<QToolButton>(form, "start")->text(), QStringLiteral("START"));
+    QCOMPARE(control<QToolButton>(form, "start")->accessibleDescription(), texts::StartDescription);
+    QVERIFY(!control<QToolButton>(form, "start")->isEnabled()); // as at start-up: a stake arms it
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
+    QVERIFY(!control<QLabel>(form, "Label5")->isVisibleTo(&form));
+    QVERIFY(!control<QLabel>(form, "Label6")->isVisibleTo(&form));
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(runner(form, lane)->left(), 0);
         QVERIFY(runner(form, lane)->animate());
@@ -1013,20 +1014,20 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
         QCOMPARE(stakeBox(form, lane)->currentText(), NoStake);
         QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
     }
-    QCOMPARE(form.ComboBox1->currentText(), cars ? texts::CarsSkin : texts::StandardSkin);
+    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->currentText(), cars ? texts::CarsSkin : texts::StandardSkin);
     // As at start-up, the focus is in the skin selector, where a race had left it on the window.
-    QVERIFY(form.ComboBox1->hasFocus());
-    QCOMPARE(form.ComboBox1->lineEdit()->selectedText(), form.ComboBox1->currentText());
+    QVERIFY(control<DropDownBox>(form, "ComboBox1")->hasFocus());
+    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->lineEdit()->selectedText(), control<DropDownBox>(form, "ComboBox1")->currentText());
     QVERIFY(game.cues.played.isEmpty());
     QCOMPARE(game.dialogs.messages.size(), messages);
 
     // The new game plays as the first did.
     typeStake(stakeBox(form, 2), "50");
-    QVERIFY(form.start->isEnabled());
+    QVERIFY(control<QToolButton>(form, "start")->isEnabled());
     pressStart(game);
-    QVERIFY(form.Timer1->isActive());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     runRace(game);
-    QCOMPARE(form.Label1->text(), QStringLiteral("1100")); // lane 2 came second
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1100")); // lane 2 came second
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -1043,11 +1044,11 @@ void FormTest::newGameKeyLeavesARunningRaceAlone()
 
     pressKey(game, Qt::Key_N);
 
-    QVERIFY(game.form.Timer1->isActive());
+    QVERIFY(control<QTimer>(game.form, "Timer1")->isActive());
     QCOMPARE(runner(game.form, 1)->left(), left);
     QCOMPARE(place(game.form, 6), QStringLiteral("1"));
     runRace(game);
-    QCOMPARE(game.form.Label1->text(), QStringLiteral("1500")); // +600 for lane 6, -100 lane 1
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1500")); // +600 for lane 6, -100 lane 1
 }
 
 void FormTest::soundKeySilencesEveryCueUntilPressedAgain_data()
@@ -1070,7 +1071,7 @@ void FormTest::soundKeySilencesEveryCueUntilPressedAgain()
     showForKeys(game);
     for (int press = 0; press < presses; ++press)
         pressKey(game, Qt::Key_M);
-    QCOMPARE(game.form.soundOn(), heard);
+    QCOMPARE(game.sound.isEnabled(), heard);
 
     typeStake(stakeBox(game.form, 1), "50");
     pressStart(game);
@@ -1080,7 +1081,7 @@ void FormTest::soundKeySilencesEveryCueUntilPressedAgain()
     cues.removeDuplicates(); // the stake cue sounds on each key typed
     const QStringList all{texts::StakeCue, texts::StartCue, texts::FirstFinisherCue};
     QCOMPARE(cues, heard ? all : QStringList());
-    QCOMPARE(game.form.Label1->text(), QStringLiteral("1150")); // the game itself is the same
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1150")); // the game itself is the same
 }
 
 QTEST_MAIN(FormTest)

@@ -19,14 +19,14 @@ public:
     }
     ~FakeRunner() { clock_.stop(this); }
 
-    void setGoing() { clock_.start(this, displayMs_[frame]); }
+    void setGoing() { clock_.start(this, displayMs_[std::size_t(frame)]); }
     void stop() { clock_.stop(this); }
 
     int showNextFrame() override
     {
         frame = (frame + 1) % int(displayMs_.size());
         ++framesShown;
-        return displayMs_[frame];
+        return displayMs_[std::size_t(frame)];
     }
 
     int frame = 0;

@@ -27,7 +27,7 @@ void HighDpiTest::windowScalesAsAWhole()
     QCOMPARE(game.form.size(), QSize(771, 434));
     const QImage shot = game.form.grab().toImage();
     QCOMPARE(shot.size(), QSize(1542, 868));
-    QVERIFY(game.form.Label2->geometry().right() < game.form.Label1->x());
+    QVERIFY(control<QLabel>(game.form, "Label2")->geometry().right() < control<QLabel>(game.form, "Label1")->x());
     // The finish line is three logical pixels, six device pixels: light, red, dark.
     QCOMPARE(shot.pixelColor(2 * 636, 2 * 120), QColor(Qt::red));
     QCOMPARE(shot.pixelColor(2 * 636 + 1, 2 * 120), QColor(Qt::red));
@@ -39,7 +39,7 @@ void HighDpiTest::runnersAreDrawnCrispAtTwiceTheDensity()
     game.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&game.form));
     GifAnimator *runner = support::runner(game.form, 1);
-    const QImage frame = runner->picture().frames().at(runner->currentFrame()).image;
+    const QImage frame = runner->picture().frames().at(std::size_t(runner->currentFrame())).image;
     const QColor lane = runner->parentWidget()->palette().color(QPalette::Window);
 
     QSet<QRgb> allowed{lane.rgb()};

@@ -282,12 +282,12 @@ void stake(FakeGame &game, int lane, const QString &stake)
 
 void pressStart(FakeGame &game)
 {
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
 }
 
 void runUntilTheFirstFinisher(FakeGame &game)
 {
-    while (game.form.Timer1->isActive() && game.form.finishCount == 0)
+    while (control<QTimer>(game.form, "Timer1")->isActive() && game.form.race().finishCount == 0)
         runTicks(game, 1);
 }
 
@@ -308,7 +308,7 @@ void makeTheGameRead(FakeGame &game, const QString &path)
         return;
     }
     if (path.endsWith(".gif")) {
-        QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
+        QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
         return;
     }
     stake(game, 1, "50");
@@ -337,17 +337,17 @@ void playANormalRace(FakeGame &game)
 {
     TForm1 &form = game.form;
     runTicks(game, 1000);
-    if (form.start->text() == texts::BetsCaption)
+    if (control<QToolButton>(form, "start")->text() == texts::BetsCaption)
         pressStart(game);
     stake(game, 3, "100");
     QList<qint64> stakes;
     for (int lane = 1; lane <= 6; ++lane)
         stakes << stakeBox(form, lane)->currentText().toLongLong(); // "no stake" reads 0
-    const qint64 creditsBefore = form.Label1->text().toLongLong();
+    const qint64 creditsBefore = control<QLabel>(form, "Label1")->text().toLongLong();
     pressStart(game);
-    QVERIFY(form.Timer1->isActive());
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     runTicks(game, 1000);
-    QVERIFY2(!form.Timer1->isActive(), "the race never ended");
+    QVERIFY2(!control<QTimer>(form, "Timer1")->isActive(), "the race never ended");
     QStringList places;
     qint64 winnings = 0;
     for (int lane = 1; lane <= 6; ++lane) {
@@ -356,7 +356,7 @@ void playANormalRace(FakeGame &game)
     }
     places.sort();
     QCOMPARE(places, (QStringList{"1", "2", "3", "4", "5", "6"}));
-    QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + winnings);
+    QCOMPARE(control<QLabel>(form, "Label1")->text().toLongLong(), creditsBefore + winnings);
 }
 
 qint64 peakGrowthKiB(qint64 residentBefore)
@@ -487,15 +487,15 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
     } else {
         QCOMPARE(game.dialogs.errors, QStringList{outcome.arg(fullPath(path))});
         // The field keeps its pictures, and the selector shows its skin again...
-        QCOMPARE(game.form.ComboBox1->currentText(), texts::StandardSkin);
-        QCOMPARE(game.form.Panel1->x(), 635);
+        QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->currentText(), texts::StandardSkin);
+        QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 635);
         for (int lane = 1; lane <= 6; ++lane)
             QCOMPARE(runner(game.form, lane)->picture().frames().data(), framesBefore[lane - 1]);
         // ...so that once the file is mended the same key switches at once.
         QVERIFY(QDir("skins/cars").removeRecursively());
         QVERIFY(SkinFolder::fill(folder_->path()));
-        QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
-        QCOMPARE(game.form.Panel1->x(), 620);
+        QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
+        QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 620);
         QCOMPARE(game.dialogs.errors.size(), 1);
     }
     playANormalRace(game);
@@ -553,11 +553,11 @@ void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
 
     FakeGame game(HostileSteps, Cues::Played);
     const qint64 before = residentKiB();
-    QTest::keyClick(game.form.ComboBox1, Qt::Key_Down);
-    QCOMPARE(game.form.Panel1->x(), 620);
+    QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 620);
     const qint64 withBigSkin = residentKiB();
-    QTest::keyClick(game.form.ComboBox1, Qt::Key_Up);
-    QCOMPARE(game.form.Panel1->x(), 635);
+    QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Up);
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 635);
     const qint64 after = residentKiB();
     qInfo("resident: %lld KiB, with the big skin %lld KiB, back on the standard skin %lld KiB",
           before, withBigSkin, after);
@@ -585,7 +585,7 @@ void HostileTest::racesSkinSwitchesAndCuesKeepTheMemoryFlat()
     qint64 highest = 0;
     int round = 0;
     for (; round < SuiteRounds || clock.elapsed() < soakMs; ++round) {
-        QTest::keyClick(game.form.ComboBox1, round % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), round % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
         playANormalRace(game);             // the stake, start and first-finisher cues
         QCoreApplication::processEvents(); // the cue player's idle timer
         if (round == WarmUpRounds) {

@@ -2,6 +2,7 @@
 // What a player reads who cannot rely on the default look: the lane labels under a dark theme,
 // and the window as a screen reader presents it. Nothing here changes what the window shows.
 
+#include "game/layout.h"
 #include "game/readability.h"
 #include "game/texts.h"
 #include "support/gamesupport.h"
@@ -19,6 +20,7 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
+using tarvenna::layout::laneIndex;
 
 namespace {
 
@@ -194,7 +196,7 @@ void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin()
     if (cars) {
         const WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
         QVERIFY(gameFolder.entered());
-        game.form.ComboBox1->setCurrentIndex(1);
+        control<DropDownBox>(game.form, "ComboBox1")->setCurrentIndex(1);
         game.form.ComboBox1Change();
         QVERIFY(game.dialogs.errors.isEmpty());
     }
@@ -242,21 +244,21 @@ void ReadabilityTest::numbersCarryTheirCaptions()
     const struct {
         QWidget *value;
         QLabel *caption;
-    } pairs[] = {{game.form.Label1, game.form.Label2},
-                 {game.form.Label4, game.form.Label3},
-                 {game.form.ComboBox1, game.form.Label7}};
+    } pairs[] = {{control<QLabel>(game.form, "Label1"), control<QLabel>(game.form, "Label2")},
+                 {control<QLabel>(game.form, "Label4"), control<QLabel>(game.form, "Label3")},
+                 {control<DropDownBox>(game.form, "ComboBox1"), control<QLabel>(game.form, "Label7")}};
     for (const auto &[value, caption] : pairs) {
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(value);
         const auto labels = accessible->relations(QAccessible::Label);
         QCOMPARE(labels.size(), 1);
         QCOMPARE(labels.first().first->object(), caption);
     }
-    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Description),
+    QCOMPARE(accessibleText(control<QLabel>(game.form, "Label1"), QAccessible::Description),
              QStringLiteral("Ваши кредиты:"));
-    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+    QCOMPARE(accessibleText(control<QLabel>(game.form, "Label4"), QAccessible::Description),
              QStringLiteral("Выигрышь: "));
     // The values are still read as they show.
-    QCOMPARE(accessibleText(game.form.Label1, QAccessible::Name), QStringLiteral("1000"));
+    QCOMPARE(accessibleText(control<QLabel>(game.form, "Label1"), QAccessible::Name), QStringLiteral("1000"));
 }
 
 // The description changes at the race's end: a screen reader hears of it as an event, which the
@@ -264,7 +266,7 @@ void ReadabilityTest::numbersCarryTheirCaptions()
 void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced()
 {
     FakeGame game;
-    QToolButton *start = game.form.start;
+    QToolButton *start = control<QToolButton>(game.form, "start");
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
     // The keys no caption shows are told along with what START does.
     for (const char *key : {"F5", "Ctrl+N", "Ctrl+M"})
@@ -277,8 +279,8 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
     runRace(game);
     QCOMPARE(start->text(), texts::BetsCaption);
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::BetsDescription);
-    const QString winnings = game.form.Label4->text();
-    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+    const QString winnings = control<QLabel>(game.form, "Label4")->text();
+    QCOMPARE(accessibleText(control<QLabel>(game.form, "Label4"), QAccessible::Description),
              "Забег окончен, выигрыш " + winnings);
     // The tooltip a sighted player sees tells the same.
     QCOMPARE(start->toolTip(), texts::BetsHint);
@@ -287,7 +289,7 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
     QCOMPARE(start->text(), texts::StartCaption);
     QCOMPARE(accessibleText(start, QAccessible::Description), texts::StartDescription);
     QCOMPARE(start->toolTip(), texts::StartHint);
-    QCOMPARE(accessibleText(game.form.Label4, QAccessible::Description),
+    QCOMPARE(accessibleText(control<QLabel>(game.form, "Label4"), QAccessible::Description),
              QStringLiteral("Выигрышь: "));
 }
 
@@ -296,10 +298,10 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
 void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
 {
     FakeGame game;
-    QCOMPARE(game.form.ComboBox1->accessibleName(), texts::SkinSelectorName);
-    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Name),
+    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->accessibleName(), texts::SkinSelectorName);
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Name),
              texts::SkinSelectorName);
-    QCOMPARE(accessibleText(game.form.ComboBox1->lineEdit(), QAccessible::Value),
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Value),
              texts::StandardSkin);
 }
 
@@ -334,8 +336,8 @@ private:
 void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
-    game.form.start->setEnabled(true);
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
     std::vector<Changes> times, places, finishes;
     for (int lane = 1; lane <= 6; ++lane) {
         times.emplace_back(timeLabel(game.form, lane), QAccessible::Name);
@@ -343,7 +345,7 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
         finishes.emplace_back(placeLabel(game.form, lane), QAccessible::Description);
     }
     int ticks = 0;
-    for (; game.form.Timer1->isActive(); ++ticks) {
+    for (; control<QTimer>(game.form, "Timer1")->isActive(); ++ticks) {
         game.nowMs += 100;
         game.form.Timer1Timer();
         for (auto *watched : {&times, &places, &finishes}) {
@@ -355,15 +357,15 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
 
     for (int lane = 1; lane <= 6; ++lane) {
         const QString finalTime = timeLabel(game.form, lane)->text();
-        QCOMPARE(times[lane - 1].changes(), (QStringList{texts::TimeRunning, finalTime}));
-        QCOMPARE(places[lane - 1].changes(), QStringList{place(game.form, lane)});
-        QCOMPARE(finishes[lane - 1].changes(),
+        QCOMPARE(times[laneIndex(lane)].changes(), (QStringList{texts::TimeRunning, finalTime}));
+        QCOMPARE(places[laneIndex(lane)].changes(), QStringList{place(game.form, lane)});
+        QCOMPARE(finishes[laneIndex(lane)].changes(),
                  QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
     }
     QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
 
     // "Ставки" empties the places and describes them as before the race.
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Name), QString());
         QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),

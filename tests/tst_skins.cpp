@@ -34,7 +34,7 @@ namespace {
 // Types the skin's name into the selector, key by key, as a player would.
 void typeSkin(TForm1 &form, const QString &name)
 {
-    typeOver(form.ComboBox1->lineEdit(), name);
+    typeOver(control<DropDownBox>(form, "ComboBox1")->lineEdit(), name);
 }
 
 // What the field looks like, for checking that a failed switch changed none of it.
@@ -52,7 +52,7 @@ struct FieldLook {
 
 FieldLook lookOf(const TForm1 &form)
 {
-    FieldLook look{{}, {}, {}, {}, {}, {}, form.Panel2->x(), form.Panel1->x()};
+    FieldLook look{{}, {}, {}, {}, {}, {}, control<QFrame>(form, "Panel2")->x(), control<QFrame>(form, "Panel1")->x()};
     for (int lane = 1; lane <= 6; ++lane) {
         const GifAnimator *animator = runner(form, lane);
         look.pictures << animator->picture().screenSize();
@@ -204,8 +204,8 @@ void SkinsTest::eachSkinSetsItsRowOfTheTable()
     FakeGame game;
     typeSkin(game.form, skin);
     QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join('\n')));
-    QCOMPARE(game.form.Panel2->x(), startLine);
-    QCOMPARE(game.form.Panel1->x(), finishLine);
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), startLine);
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), finishLine);
     for (int lane = 1; lane <= 6; ++lane) {
         const int pictureLane = reversedPictures ? 7 - lane : lane;
         const QSize expected = GifPicture::load(":/runners/" + QString::number(pictureLane) + ".gif").screenSize();
@@ -236,9 +236,9 @@ void SkinsTest::partlyTypedNameChangesNothing()
     const FieldLook before = lookOf(game.form);
     typeSkin(game.form, QStringLiteral("Маш"));
     QCOMPARE(lookOf(game.form), before);
-    typeOver(game.form.ComboBox1->lineEdit(), QStringLiteral("Машинкиx"));
+    typeOver(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QStringLiteral("Машинкиx"));
     QCOMPARE(lookOf(game.form).startLine, 100); // "Машинки" switched on the way...
-    QCOMPARE(game.form.ComboBox1->currentText(), QStringLiteral("Машинкиx")); // ...then no more
+    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->currentText(), QStringLiteral("Машинкиx")); // ...then no more
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -257,17 +257,17 @@ void SkinsTest::theFirstLetterOfANameSwitchesTheSkin()
     FakeGame game;
     game.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&game.form));
-    QComboBox *skins = game.form.ComboBox1;
+    QComboBox *skins = control<DropDownBox>(game.form, "ComboBox1");
     QTRY_VERIFY(skins->hasFocus());
 
     typeText(skins, letter); // over the selector's text, selected as the window opens
     QCOMPARE(skins->currentText(), CarsSkin);
     QCOMPARE(skins->lineEdit()->selectedText(), CarsSkin.mid(1));
-    QCOMPARE(game.form.Panel2->x(), 100);
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), 100);
 
     typeOver(skins->lineEdit(), StandardSkin.left(1));
     QCOMPARE(skins->currentText(), StandardSkin);
-    QCOMPARE(game.form.Panel2->x(), 72);
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), 72);
     QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join('\n')));
 }
 
@@ -276,8 +276,8 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
     FakeGame plain({6, 4, 2, 6, 4, 2});
     FakeGame switched({6, 4, 2, 6, 4, 2});
     for (FakeGame *game : {&plain, &switched}) {
-        game->form.start->setEnabled(true);
-        QTest::mouseClick(game->form.start, Qt::LeftButton);
+        control<QToolButton>(game->form, "start")->setEnabled(true);
+        QTest::mouseClick(control<QToolButton>(game->form, "start"), Qt::LeftButton);
         runTicks(*game, 60);
     }
     QList<int> lefts;
@@ -289,7 +289,7 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
         QCOMPARE(runner(switched.form, lane)->left(), lefts[lane - 1]);
         QVERIFY(runner(switched.form, lane)->animate());
     }
-    QCOMPARE(switched.form.Panel1->x(), 620);
+    QCOMPARE(control<QFrame>(switched.form, "Panel1")->x(), 620);
 
     runTicks(plain, 1000);
     runTicks(switched, 1000);
@@ -303,8 +303,8 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
 void SkinsTest::finishedRunnerShowsFrameZeroOfItsNewPictureStill()
 {
     FakeGame game({6, 2, 2, 2, 2, 2});
-    game.form.start->setEnabled(true);
-    QTest::mouseClick(game.form.start, Qt::LeftButton);
+    control<QToolButton>(game.form, "start")->setEnabled(true);
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
     runTicks(game, 105);
     QVERIFY(!runner(game.form, 1)->animate());
 

@@ -42,13 +42,13 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
     int gamesPlayed = 0;
 
     for (int race = 1; race <= Races; ++race) {
-        if (!game || !game->form.start->isEnabled()) { // out of credits: a new game, as a player would
+        if (!game || !control<QToolButton>(game->form, "start")->isEnabled()) { // out of credits: a new game, as a player would
             game = std::make_unique<FakeGame>();
             ++gamesPlayed;
         }
         TForm1 &form = game->form;
-        if (form.start->text() == texts::BetsCaption)
-            QTest::mouseClick(form.start, Qt::LeftButton);
+        if (control<QToolButton>(form, "start")->text() == texts::BetsCaption)
+            QTest::mouseClick(control<QToolButton>(form, "start"), Qt::LeftButton);
 
         QList<qint64> stakes;
         for (int lane = 1; lane <= 6; ++lane) {
@@ -62,21 +62,21 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
             // Typing "10" completes to "100": the stake is what the box shows.
             stakes << (kind == 0 ? 0 : box->currentText().toLongLong());
         }
-        form.start->setEnabled(true); // a race without stakes may start too
-        const qint64 creditsBefore = form.Label1->text().toLongLong();
+        control<QToolButton>(form, "start")->setEnabled(true); // a race without stakes may start too
+        const qint64 creditsBefore = control<QLabel>(form, "Label1")->text().toLongLong();
         game->steps = LaneSteps{{2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
                                  2 * random.bounded(1, 4), 2 * random.bounded(1, 4),
                                  2 * random.bounded(1, 4), 2 * random.bounded(1, 4)}};
-        QTest::mouseClick(form.start, Qt::LeftButton);
-        QVERIFY(form.Timer1->isActive());
+        QTest::mouseClick(control<QToolButton>(form, "start"), Qt::LeftButton);
+        QVERIFY(control<QTimer>(form, "Timer1")->isActive());
         runTicks(*game, 400);
-        QVERIFY2(!form.Timer1->isActive(), "the race never ended");
+        QVERIFY2(!control<QTimer>(form, "Timer1")->isActive(), "the race never ended");
 
         qint64 payouts = 0;
         for (int lane = 1; lane <= 6; ++lane)
             payouts += expectedPayout(place(form, lane), stakes[lane - 1]);
-        QCOMPARE(form.Label4->text().toLongLong(), payouts);
-        QCOMPARE(form.Label1->text().toLongLong(), creditsBefore + payouts);
+        QCOMPARE(control<QLabel>(form, "Label4")->text().toLongLong(), payouts);
+        QCOMPARE(control<QLabel>(form, "Label1")->text().toLongLong(), creditsBefore + payouts);
         QVERIFY(game->dialogs.errors.isEmpty());
 
         if (race == 20)

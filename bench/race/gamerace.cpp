@@ -10,6 +10,7 @@
 #include "platform/desktop/componentindex.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 
 #include <QTimer>
@@ -19,23 +20,28 @@ int main(int argc, char *argv[])
 {
     tarvenna::GameApplication app(argc, argv);
     const quint32 seed = bench::raceSeed(app.arguments()).value_or(bench::PlayedSeed);
-    tarvenna::SdlCuePlayer cues;
+    tarvenna::SdlCuePlayer cuePlayer;
+    tarvenna::GameSound sound(cuePlayer);
     tarvenna::ModalDialogs dialogs;
-    TForm1 Form1({&cues, &dialogs, bench::seededSteps(seed), tarvenna::monotonicMilliseconds(), {}});
+    tarvenna::TForm1 Form1(
+        {&sound, &dialogs, bench::seededSteps(seed), tarvenna::monotonicMilliseconds(), {}});
     dialogs.setParent(&Form1);
+    const tarvenna::ComponentIndex controls(&Form1);
 
     // Connected after the window's own handler, so each tick is counted once it has run.
     int ticks = 0;
-    QObject::connect(Form1.Timer1, &QTimer::timeout, [&] {
+    auto *timer = controls.find<QTimer>(QStringLiteral("Timer1"));
+    QObject::connect(timer, &QTimer::timeout, [&] {
         ++ticks;
-        if (!Form1.Timer1->isActive())
+        if (!timer->isActive())
             bench::reportRaceEnd(ticks);
     });
 
     Form1.show();
-    auto *stakeBox = tarvenna::ComponentIndex(&Form1).find<tarvenna::DropDownBox>("cbox1");
+    auto *stakeBox = controls.find<tarvenna::DropDownBox>(QStringLiteral("cbox1"));
     stakeBox->setEditText(QStringLiteral("50"));
     emit stakeBox->changedByPlayer();
-    bench::startRaceWhenSettled([&Form1] { Form1.start->click(); });
+    auto *start = controls.find<QToolButton>(QStringLiteral("start"));
+    bench::startRaceWhenSettled([start] { start->click(); });
     return app.exec();
 }

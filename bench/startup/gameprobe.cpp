@@ -5,6 +5,7 @@
 #include "game/unit1.h"
 #include "platform/desktop/application.h"
 #include "platform/desktop/dialogs.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 
 int main(int argc, char *argv[])
@@ -12,12 +13,13 @@ int main(int argc, char *argv[])
     bench::reportPhase("main");
     tarvenna::GameApplication app(argc, argv);
     bench::reportPhase("application");
-    tarvenna::SdlCuePlayer cues;
+    tarvenna::SdlCuePlayer cuePlayer;
+    tarvenna::GameSound sound(cuePlayer);
     tarvenna::ModalDialogs dialogs;
-    GameServices services;
-    services.cues = &cues;
+    tarvenna::GameServices services;
+    services.sound = &sound;
     services.dialogs = &dialogs;
-    TForm1 Form1(services);
+    tarvenna::TForm1 Form1(services);
     dialogs.setParent(&Form1);
     bench::reportPhase("window-built");
     bench::FirstPaintReporter reporter(Form1, bench::FirstPaintReporter::lingerFromArguments(app.arguments()));

@@ -38,10 +38,10 @@ QFrame *placeStrip(QFrame *strip, const QString &name, QRect geometry, const QCo
 
 namespace {
 
-bool fits(const QFont &font, const QList<TextSlot> &room)
+bool fits(const QFont &font, const QList<layout::TextSlot> &room)
 {
     const QFontMetrics metrics(font);
-    return std::all_of(room.begin(), room.end(), [&](const TextSlot &slot) {
+    return std::all_of(room.begin(), room.end(), [&](const layout::TextSlot &slot) {
         const QSize size = metrics.size(Qt::TextSingleLine, slot.text);
         return size.width() <= slot.width && size.height() <= slot.height;
     });
@@ -49,7 +49,7 @@ bool fits(const QFont &font, const QList<TextSlot> &room)
 
 } // namespace
 
-QFont windowFont(const QList<TextSlot> &room)
+QFont windowFont(const QList<layout::TextSlot> &room)
 {
     // Liberation Sans has the metrics of the font the layout was drawn for; the package depends
     // on it, but a system may give another family in its place.

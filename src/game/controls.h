@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/layout.h"
+
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -21,17 +23,10 @@ namespace tarvenna::controls {
 // stay quick however much is typed or pasted.
 constexpr int MaxBoxText = 500;
 
-// A text the window shows in a slot its layout fixes: the text must be no wider and no taller.
-struct TextSlot {
-    QString text;
-    int width;
-    int height;
-};
-
 // The window's font, inherited by every control: near the classic 8-point desktop font, its pixel
 // size made as small as it takes for every text to fit its slot in the family the system gives
 // for it, so that no caption runs into its neighbour whatever fonts are installed.
-QFont windowFont(const QList<TextSlot> &room);
+QFont windowFont(const QList<layout::TextSlot> &room);
 
 // Sets a label's text; labels size themselves to their text.
 void setCaption(QLabel *label, const QString &text);

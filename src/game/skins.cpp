@@ -23,12 +23,13 @@ std::array<QColor, layout::LaneCount> carColours(const QPalette &)
     return {grey, silver, grey, silver, grey, silver};
 }
 
-const std::array<Skin, 2> &table()
+// The table's size is its rows': a new skin is one more row here and nothing more.
+const auto &table()
 {
-    static const std::array<Skin, 2> skins = {{
+    static const auto skins = std::to_array<Skin>({
         {texts::StandardSkin, "skins\\Default\\", 72, 635, {2, 2, 2, 2, 2, 2}, standardColours},
         {texts::CarsSkin, "skins\\cars\\", 100, 620, {30, 20, 30, 30, 30, 30}, carColours},
-    }};
+    });
     return skins;
 }
 

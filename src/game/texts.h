@@ -30,12 +30,37 @@ inline const QString CarsSkin = QStringLiteral("Машинки");
 inline const QString StartingCredits = QStringLiteral("1000");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
 
-// What a screen reader hears of the race: a time label's steady name while its time runs, and
-// each finish, once.
+// What a screen reader hears of a lane's controls, which a sighted player tells by the row.
+inline QString laneName(int lane)
+{
+    return QStringLiteral("Дорожка %1").arg(lane);
+}
+inline QString runnerName(int lane)
+{
+    return QStringLiteral("Бегун на дорожке %1").arg(lane);
+}
+inline QString placeDescription(int lane)
+{
+    return QStringLiteral("Место на дорожке %1").arg(lane);
+}
+inline QString timeDescription(int lane)
+{
+    return QStringLiteral("Время на дорожке %1").arg(lane);
+}
+inline QString stakeBoxName(int lane)
+{
+    return QStringLiteral("Ставка на дорожку %1").arg(lane);
+}
+// What a screen reader hears of the race: a time label's steady name while its time runs, each
+// finish, once, and the race's end with its winnings.
 inline const QString TimeRunning = QStringLiteral("Время идёт");
 inline QString finishAnnouncement(int lane, int place)
 {
     return QStringLiteral("Дорожка %1: место %2").arg(lane).arg(place);
+}
+inline QString raceOverDescription(qint64 winnings)
+{
+    return QStringLiteral("Забег окончен, выигрыш %1").arg(winnings);
 }
 // The skin selector and its text field, as a screen reader names them.
 inline const QString SkinSelectorName = QStringLiteral("Выбор скина");

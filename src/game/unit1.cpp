@@ -11,7 +11,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/windowhints.h"
-#include "platform/sound/cueplayer.h"
+#include "platform/sound/gamesound.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -24,8 +24,9 @@
 #include <QToolButton>
 #include <array>
 
-using namespace tarvenna;
-using namespace tarvenna::controls;
+namespace tarvenna {
+
+using namespace controls;
 
 namespace {
 
@@ -37,6 +38,7 @@ using texts::StartCaption;
 using texts::StartCue;
 using texts::StartHint;
 using layout::LaneCount;
+using layout::laneIndex;
 
 // A runner moves while its Left is below this and has finished once it is beyond it, wherever
 // the finish line is drawn.
@@ -51,31 +53,6 @@ std::function<int()> randomSteps()
     };
 }
 
-// The texts whose room the layout fixes, in pixels: each caption ends before the number beside
-// it (the credits at 224, the winnings at 216), the header's rows 16 apart stay apart, the time
-// column fits between its place and the window's edge, and the boxes' texts fit their fields.
-QList<controls::TextSlot> textSlots()
-{
-    using layout::WindowWidth;
-    constexpr int Row = 16, LaneRow = 24, Field = 21;
-    return {{texts::CreditsCaption, 224 - 144, Row},
-            {texts::WinningsCaption, 216 - 144, Row},
-            {texts::SkinCaption, WindowWidth - 440, Row},
-            {texts::TimeHeader, WindowWidth - 712, Row},
-            {QStringLiteral("00:000"), WindowWidth - 720, LaneRow}, // the widest race time
-            {StartCaption, 105 - 8, 22},
-            {BetsCaption, 105 - 8, 22},
-            {rules::NoStake, 145 - 32, Field},
-            {texts::StandardSkin, 177 - 28, Field},
-            {texts::CarsSkin, 177 - 28, Field}};
-}
-
-// What a place label stands for, told to a screen reader until its runner is in.
-QString placeDescription(int lane)
-{
-    return QStringLiteral("Место на дорожке %1").arg(lane);
-}
-
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
                                       &TForm1::cbox3Change, &TForm1::cbox4Change,
                                       &TForm1::cbox5Change, &TForm1::cbox6Change};
@@ -84,7 +61,7 @@ constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change
 
 TForm1::TForm1(GameServices services, QWidget *parent)
     : QWidget(parent),
-      cues_(*services.cues),
+      sound_(*services.sound),
       dialogs_(*services.dialogs),
       nextStep_(services.nextStep ? std::move(services.nextStep) : randomSteps()),
       locate_(services.locate ? std::move(services.locate)
@@ -102,7 +79,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(layout::WindowWidth, layout::WindowHeight);
     forbidResizing(this);
-    setFont(windowFont(textSlots()));
+    setFont(windowFont(layout::textSlots(skins::names())));
     setAutoFillBackground(true);
     setColour(this, palette().color(QPalette::Button));
 
@@ -110,7 +87,9 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     components_.emplace(this);
     for (int lane = 1; lane <= LaneCount; ++lane)
         keepLaneLabelsReadable(lane);
-    describeForScreenReaders();
+    screenReader_.emplace(*components_);
+    screenReader_->describeWindow();
+    setStartCaption(StartCaption);
     connectHandlers();
     createGameKeys();
     windowPause_.follow(this);
@@ -134,7 +113,7 @@ void TForm1::createControls()
     createHeader();
     const auto colours = skins::standard().laneColours(palette());
     for (int lane = 1; lane <= LaneCount; ++lane)
-        createLane(lane, colours[lane - 1]);
+        createLane(lane, colours[laneIndex(lane)]);
     createLines();
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -147,25 +126,24 @@ void TForm1::createHeader()
     start->setObjectName(QStringLiteral("start"));
     start->setAutoRaise(true); // a flat button
     start->setFocusPolicy(Qt::NoFocus);
-    start->setText(StartCaption);
-    start->setGeometry(0, 8, 105, 22);
+    start->setGeometry(layout::start);
     start->setEnabled(false);
     // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
     // a shortcut of the button's would be dropped each time its caption changes.
     auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
-    Label1 = createLabel(this, "Label1", {224, 8}, texts::StartingCredits);
-    Label2 = createLabel(this, "Label2", {144, 8}, texts::CreditsCaption);
-    Label3 = createLabel(this, "Label3", {144, 24}, texts::WinningsCaption);
-    Label4 = createLabel(this, "Label4", {216, 24}, QStringLiteral("0"));
-    Label5 = createLabel(this, "Label5", {224, 64}, texts::PlaceHeader);
-    Label6 = createLabel(this, "Label6", {712, 64}, texts::TimeHeader);
-    Label7 = createLabel(this, "Label7", {440, 8}, texts::SkinCaption);
+    Label1 = createLabel(this, "Label1", layout::Label1, texts::StartingCredits);
+    Label2 = createLabel(this, "Label2", layout::Label2, texts::CreditsCaption);
+    Label3 = createLabel(this, "Label3", layout::Label3, texts::WinningsCaption);
+    Label4 = createLabel(this, "Label4", layout::Label4, QStringLiteral("0"));
+    Label5 = createLabel(this, "Label5", layout::Label5, texts::PlaceHeader);
+    Label6 = createLabel(this, "Label6", layout::Label6, texts::TimeHeader);
+    Label7 = createLabel(this, "Label7", layout::Label7, texts::SkinCaption);
     Label5->hide();
     Label6->hide();
 
-    ComboBox1 = createDropDown(this, QStringLiteral("ComboBox1"), {440, 24, 177, 21},
+    ComboBox1 = createDropDown(this, QStringLiteral("ComboBox1"), layout::ComboBox1,
                                skins::names(), skins::standard().name);
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setFrame(false);
@@ -173,19 +151,19 @@ void TForm1::createHeader()
 
 void TForm1::createLane(int lane, const QColor &colour)
 {
-    const layout::LaneLayout &lanes = layout::Lanes[lane - 1];
+    const layout::LaneLayout &lanes = layout::Lanes[laneIndex(lane)];
     const QString number = QString::number(lane);
     QFrame *strip = createLaneStrip(this, "Panel" + QString::number(lane + 2),
-                                    {0, lanes.top, layout::WindowWidth, lanes.height}, colour);
-    createLabel(strip, "sc" + number, {240, lanes.labelRow});
-    createLabel(strip, "l" + number, {720, lanes.labelRow});
+                                    layout::strip(lanes), colour);
+    createLabel(strip, "sc" + number, {layout::PlaceLeft, lanes.labelRow});
+    createLabel(strip, "l" + number, {layout::TimeLeft, lanes.labelRow});
 
     auto *runner = new GifAnimator(frameClock_, strip);
     runner->setObjectName("i" + number);
     runner->setPicture(GifPicture::load(":/runners/" + number + ".gif"));
     runner->setGeometry(lanes.runner);
 
-    auto *stakeBox = createDropDown(strip, "cbox" + number, {320, 16, 145, 21},
+    auto *stakeBox = createDropDown(strip, "cbox" + number, layout::StakeBox,
                                     {QStringLiteral("50"), QStringLiteral("100"),
                                      QStringLiteral("200")},
                                     rules::NoStake);
@@ -194,8 +172,8 @@ void TForm1::createLane(int lane, const QColor &colour)
 
 void TForm1::createLines()
 {
-    Panel2 = createLine(this, QStringLiteral("Panel2"), {72, 89, 3, 354}, Qt::black);
-    Panel1 = createLine(this, QStringLiteral("Panel1"), {635, 89, 3, 354}, Qt::red);
+    Panel2 = createLine(this, QStringLiteral("Panel2"), layout::Panel2, Qt::black);
+    Panel1 = createLine(this, QStringLiteral("Panel1"), layout::Panel1, Qt::red);
 }
 
 void TForm1::connectHandlers()
@@ -208,9 +186,9 @@ void TForm1::connectHandlers()
     };
     connect(start, &QToolButton::clicked, this, guarded(dialogs_, pressStart));
     connect(Timer1, &QTimer::timeout, this, guarded(dialogs_, [this] { Timer1Timer(); }));
-    for (int lane = 0; lane < LaneCount; ++lane) {
-        auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[lane])(); });
-        connect(laneControl<DropDownBox>("cbox", lane + 1), &DropDownBox::changedByPlayer, this,
+    for (int lane = 1; lane <= LaneCount; ++lane) {
+        auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[laneIndex(lane)])(); });
+        connect(laneControl<DropDownBox>("cbox", lane), &DropDownBox::changedByPlayer, this,
                 handler);
     }
     connect(ComboBox1, &DropDownBox::changedByPlayer, this,
@@ -244,16 +222,14 @@ void TForm1::checkStakes() const
 void TForm1::startClick()
 {
     checkStakes();
-    raceWinnings = 0;
+    race_.raceWinnings = 0;
     setCaption(Label4, QStringLiteral("0"));
-    describeWinnings(false);
-    finishCount = 0;
+    race_.finishCount = 0;
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setLeft(0);
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->setAnimate(true);
-    for (int lane = 1; lane <= LaneCount; ++lane)
-        clearPlace(lane);
+    clearPlaces();
     // The focus rests on the window, where a stray key does nothing; Tab still reaches the
     // selector. Taken before the boxes hide, so it never passes through the selector's text.
     setFocus();
@@ -264,10 +240,10 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        playCue(StartCue);
+        sound_.play(StartCue);
         start->setEnabled(false);
     }
-    raceStartTime = now_();
+    race_.raceStartTime = now_();
     if (ready) {
         Timer1->start();
         if (!Timer1->isActive())
@@ -306,28 +282,26 @@ void TForm1::Timer1Timer()
         auto *runner = laneControl<GifAnimator>("i", lane);
         if (runner->left() < FinishLeft) {
             runner->setLeft(runner->left() + step);
-            QLabel *time = laneControl<QLabel>("l", lane);
-            // Named once while its time runs: a screen reader is not told of every tick.
-            if (time->accessibleName() != texts::TimeRunning)
-                time->setAccessibleName(texts::TimeRunning);
-            showTime(time, rules::formatElapsed(now_() - raceStartTime, timeSeparator_));
+            screenReader_->timeRunning(lane);
+            showTime(laneControl<QLabel>("l", lane),
+                     rules::formatElapsed(now_() - race_.raceStartTime, timeSeparator_));
         }
         if (runner->left() > FinishLeft && runner->animate()) {
             runner->setAnimate(false);
-            ++finishCount;
-            if (finishCount == 1)
-                playCue(FirstFinisherCue);
+            ++race_.finishCount;
+            if (race_.finishCount == 1)
+                sound_.play(FirstFinisherCue);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<DropDownBox>("cbox", lane);
-            announceFinish(lane);
-            setCaption(latestPlace, QString::number(finishCount));
+            screenReader_->finished(lane, race_.finishCount);
+            setCaption(latestPlace, QString::number(race_.finishCount));
         }
         // Settled after every lane, not once per tick, as the game always has: a failing box
         // stops the rest of this tick only. Later lanes of this tick present the same finisher
         // again; its box reads "no stake" by then, so it is settled once.
         settle(latestPlace, latestStake);
     }
-    if (finishCount == LaneCount)
+    if (race_.finishCount == LaneCount)
         closeRace();
 }
 
@@ -337,7 +311,7 @@ void TForm1::settle(QLabel *place, DropDownBox *stakeBox)
     const int factor = rules::payoutFactor(place ? place->text() : QString());
     if (factor == 0 || stakeBox->currentText() == rules::NoStake)
         return;
-    raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
+    race_.raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
     stakeBox->setGameText(rules::NoStake);
 }
 
@@ -348,20 +322,20 @@ void TForm1::closeRace()
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<DropDownBox>("cbox", lane)->setGameText(rules::NoStake);
     start->setEnabled(true);
-    setCaption(Label4, QString::number(raceWinnings));
+    setCaption(Label4, QString::number(race_.raceWinnings));
 
-    creditTotal = Label1->text().toLongLong();
-    creditTotal += raceWinnings;
-    setCaption(Label1, QString::number(creditTotal));
+    race_.creditTotal = Label1->text().toLongLong();
+    race_.creditTotal += race_.raceWinnings;
+    setCaption(Label1, QString::number(race_.creditTotal));
     Label5->show();
     Label6->show();
-    describeWinnings(true);
+    screenReader_->raceOver(race_.raceWinnings);
 }
 
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    playCue(StakeCue);
+    sound_.play(StakeCue);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }
@@ -387,7 +361,7 @@ void TForm1::ComboBox1Change()
                              devicePixelRatioF());
         const QString folder = locate_(skins::folderPath(*skin));
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[lane - 1] = GifPicture::load(skins::picturePath(folder, lane), &budget);
+            pictures[laneIndex(lane)] = GifPicture::load(skins::picturePath(folder, lane), &budget);
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
@@ -397,43 +371,17 @@ void TForm1::ComboBox1Change()
 
     for (int lane = 1; lane <= LaneCount; ++lane) {
         auto *runner = laneControl<GifAnimator>("i", lane);
-        runner->setPicture(std::move(pictures[lane - 1]));
-        runner->setTop(skin->runnerTops[lane - 1]);
+        runner->setPicture(std::move(pictures[laneIndex(lane)]));
+        runner->setTop(skin->runnerTops[laneIndex(lane)]);
     }
     Panel2->move(skin->startLine, Panel2->y());
     Panel1->move(skin->finishLine, Panel1->y());
     const auto colours = skin->laneColours(palette());
     for (int lane = 1; lane <= LaneCount; ++lane) {
-        setColour(laneControl<QFrame>("Panel", lane + 2), colours[lane - 1]);
+        setColour(laneControl<QFrame>("Panel", lane + 2), colours[laneIndex(lane)]);
         keepLaneLabelsReadable(lane);
     }
     skinOnField_ = skin->name;
-}
-
-// A screen reader hears what a sighted player reads off the layout: which lane a stake box,
-// a runner or a place belongs to, and which caption a number stands beside. Nothing visible
-// changes. Stake boxes name their text field too: on Linux a combo box is named by its value.
-void TForm1::describeForScreenReaders()
-{
-    for (int lane = 1; lane <= LaneCount; ++lane) {
-        const QString number = QString::number(lane);
-        laneControl<QFrame>("Panel", lane + 2)->setAccessibleName("Дорожка " + number);
-        laneControl<GifAnimator>("i", lane)->setAccessibleName("Бегун на дорожке " + number);
-        laneControl<QLabel>("sc", lane)->setAccessibleDescription(placeDescription(lane));
-        laneControl<QLabel>("l", lane)->setAccessibleDescription("Время на дорожке " + number);
-        auto *stakeBox = laneControl<QComboBox>("cbox", lane);
-        stakeBox->setAccessibleName("Ставка на дорожку " + number);
-        stakeBox->lineEdit()->setAccessibleName(stakeBox->accessibleName());
-    }
-    ComboBox1->setAccessibleName(texts::SkinSelectorName);
-    ComboBox1->lineEdit()->setAccessibleName(texts::SkinSelectorName);
-    // A label's buddy is what it labels; the numbers come before their captions in the window.
-    Label2->setBuddy(Label1);
-    Label3->setBuddy(Label4);
-    Label7->setBuddy(ComboBox1);
-    Label1->setAccessibleDescription(Label2->text());
-    describeWinnings(false);
-    setStartCaption(start->text());
 }
 
 // The caption is the button's state, so what the button does is told along with it, to the eye
@@ -442,8 +390,7 @@ void TForm1::setStartCaption(const QString &caption)
 {
     start->setText(caption);
     start->setToolTip(caption == BetsCaption ? BetsHint : StartHint);
-    start->setAccessibleDescription(caption == BetsCaption ? texts::BetsDescription
-                                                           : texts::StartDescription);
+    screenReader_->startCaptionChanged(caption);
 }
 
 // The labels of a lane take the system's text colour, unless it cannot be read on the lane.
@@ -458,37 +405,12 @@ void TForm1::keepLaneLabelsReadable(int lane)
         label->setPalette(text);
 }
 
-// The winnings carry their caption. A race's end is told to a screen reader as a change of that
-// description, since the places and the winnings change while the focus stays where it was.
-void TForm1::describeWinnings(bool raceOver)
+// A race starts or a new game does: no lane has its place yet.
+void TForm1::clearPlaces()
 {
-    Label4->setAccessibleDescription(
-        raceOver ? QStringLiteral("Забег окончен, выигрыш %1").arg(raceWinnings) : Label3->text());
-}
-
-// A finish is told once, as the race's end is, by a change of a description: the place label's
-// says which lane came in where. The time label, still now, is named by the time it shows.
-void TForm1::announceFinish(int lane)
-{
-    QLabel *time = laneControl<QLabel>("l", lane);
-    time->setAccessibleName(time->text());
-    laneControl<QLabel>("sc", lane)
-        ->setAccessibleDescription(texts::finishAnnouncement(lane, finishCount));
-}
-
-void TForm1::clearPlace(int lane)
-{
-    auto *place = laneControl<QLabel>("sc", lane);
-    setCaption(place, {});
-    place->setAccessibleDescription(placeDescription(lane));
-}
-
-// An emptied time label is named by its empty text again.
-void TForm1::clearTime(int lane)
-{
-    auto *time = laneControl<QLabel>("l", lane);
-    setCaption(time, {});
-    time->setAccessibleName({});
+    for (int lane = 1; lane <= LaneCount; ++lane)
+        setCaption(laneControl<QLabel>("sc", lane), {});
+    screenReader_->placesOpened();
 }
 
 // The window's keys take the focus from no control, so they work wherever it is.
@@ -496,8 +418,10 @@ void TForm1::createGameKeys()
 {
     auto *newGameKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newGameKey, &QShortcut::activated, this, guarded(dialogs_, [this] { newGame(); }));
+    // Ctrl+M switches the sound off, and on again, for the rest of the run.
     auto *soundKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(soundKey, &QShortcut::activated, this, [this] { switchSound(); });
+    connect(soundKey, &QShortcut::activated, this,
+            [this] { sound_.setEnabled(!sound_.isEnabled()); });
 }
 
 // A new game is the window as the program starts it, with the skin kept. A race under way is
@@ -506,21 +430,21 @@ void TForm1::newGame()
 {
     if (Timer1->isActive())
         return;
-    raceWinnings = 0;
-    finishCount = 0;
+    race_.raceWinnings = 0;
+    race_.finishCount = 0;
     setCaption(Label1, texts::StartingCredits);
     setCaption(Label4, QStringLiteral("0"));
-    describeWinnings(false);
+    clearPlaces();
     for (int lane = 1; lane <= LaneCount; ++lane) {
         auto *runner = laneControl<GifAnimator>("i", lane);
         runner->setLeft(0);
         runner->setAnimate(true);
-        clearPlace(lane);
-        clearTime(lane);
+        setCaption(laneControl<QLabel>("l", lane), {});
         auto *stakeBox = laneControl<DropDownBox>("cbox", lane);
         stakeBox->setCurrentIndex(-1);
         stakeBox->setGameText(rules::NoStake);
     }
+    screenReader_->timesCleared();
     setStakeBoxesVisible(true);
     Label5->hide();
     Label6->hide();
@@ -536,15 +460,4 @@ void TForm1::focusFirstTabStop()
     ComboBox1->lineEdit()->selectAll();
 }
 
-void TForm1::switchSound()
-{
-    soundOn_ = !soundOn_;
-}
-
-// With the sound off nothing plays, not even the alert a missing cue falls back to. A cue is
-// played from the first data folder that holds its file.
-void TForm1::playCue(const QString &cue)
-{
-    if (soundOn_)
-        cues_.play(locate_(cue));
-}
+} // namespace tarvenna

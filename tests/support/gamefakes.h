@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/unit1.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 #include "platform/desktop/dialogs.h"
 
@@ -55,14 +56,14 @@ enum class Cues { Recorded, Played };
 // sound at all or the real player counting its alerts; its skins and cues are found in the
 // working folder unless told where.
 struct FakeGame {
-    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2}, Cues sound = Cues::Recorded,
+    explicit FakeGame(std::vector<int> laneSteps = {2, 2, 2, 2, 2, 2}, Cues output = Cues::Recorded,
                       std::function<QString(const QString &)> locate = {})
-        : player(sound == Cues::Played
+        : player(output == Cues::Played
                      ? std::make_unique<SdlCuePlayer>(std::chrono::seconds(2), [this] { ++alerts; })
                      : nullptr),
+          sound(player ? static_cast<CuePlayer &>(*player) : cues, locate),
           steps(std::move(laneSteps)),
-          form(GameServices{player ? static_cast<CuePlayer *>(player.get()) : &cues, &dialogs,
-                            [this] { return steps(); }, [this] { return nowMs; },
+          form(GameServices{&sound, &dialogs, [this] { return steps(); }, [this] { return nowMs; },
                             std::move(locate)})
     {
     }
@@ -70,6 +71,7 @@ struct FakeGame {
     RecordingCues cues; // what the game asked for, when the cues are recorded
     int alerts = 0;     // the real player's alerts, when the cues are played
     std::unique_ptr<SdlCuePlayer> player;
+    GameSound sound; // the cues the window names, found and switched as the program's are
     RecordingDialogs dialogs;
     LaneSteps steps;
     qint64 nowMs = 0;

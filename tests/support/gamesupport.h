@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
+#include <QToolButton>
 
 // What several window tests share: the window's controls found by name as the game finds them,
 // and races played tick by tick on the fake clock.
@@ -60,7 +61,7 @@ inline QFrame *strip(const TForm1 &form, int lane)
 inline int runTicks(FakeGame &game, int maxTicks)
 {
     int ticks = 0;
-    for (; ticks < maxTicks && game.form.Timer1->isActive(); ++ticks) {
+    for (; ticks < maxTicks && control<QTimer>(game.form, "Timer1")->isActive(); ++ticks) {
         game.nowMs += 100;
         game.form.Timer1Timer();
     }

@@ -82,7 +82,7 @@ void GifAnimator::restartTiming()
 
 int GifAnimator::showNextFrame()
 {
-    frame_ = (frame_ + 1) % int(pixmaps_.size());
+    frame_ = (frame_ + 1) % pixmaps_.size();
     update();
     return picture_.frames()[frame_].displayMs;
 }

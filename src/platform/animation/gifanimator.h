@@ -37,7 +37,7 @@ public:
     // Shows a picture already decoded, from its frame 0.
     void setPicture(GifPicture picture);
     const GifPicture &picture() const { return picture_; }
-    int currentFrame() const { return frame_; }
+    int currentFrame() const { return int(frame_); }
 
     // Until the window is built the control keeps its described size; from this call on it takes
     // its picture's size whenever the picture changes, the animation stops or it is moved.
@@ -66,7 +66,7 @@ private:
     FrameClock &clock_;
     GifPicture picture_;
     std::vector<QPixmap> pixmaps_;
-    int frame_ = 0;
+    std::size_t frame_ = 0;
     bool animate_ = true;
     bool autoSize_ = false;
 };

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <functional>
 #include <utility>
@@ -111,9 +112,19 @@ void DropDownBox::setClickSelectsText(const QString &text)
     edit_->clickSelects = text;
 }
 
+// The current item is set first with the field held still, so that following it neither empties
+// the field nor has the put-back of a hidden box answer that: the text changes once, straight
+// to the game's.
 void DropDownBox::setGameText(const QString &text)
 {
     heldText_ = text;
+    const int item = findText(text, Qt::MatchFixedString);
+    if (item != currentIndex()) {
+        const QString before = edit_->text();
+        const QSignalBlocker holdStill(edit_);
+        setCurrentIndex(item);
+        edit_->setText(before);
+    }
     setEditText(text);
     undo_.clear();
     redo_.clear();

@@ -5,13 +5,13 @@
 
 namespace tarvenna {
 
-// Plays the game's short sound cues. The window reaches sound only through this interface,
-// so tests can record which cues a race plays.
+// Plays short sound cues from their files. The game's sound reaches the device only through this
+// interface, so tests can record which cues a race plays.
 class CuePlayer {
 public:
     virtual ~CuePlayer() = default;
-    // Starts the WAV file at the relative path and returns at once; a cue still playing is cut off.
-    virtual void play(const QString &relativePath) = 0;
+    // Starts the WAV file at the path and returns at once; a cue still playing is cut off.
+    virtual void play(const QString &path) = 0;
 };
 
 } // namespace tarvenna
