@@ -15,6 +15,7 @@
 
 #include <array>
 
+using tarvenna::DropDownBox;
 using tarvenna::support::control;
 using tarvenna::support::FakeGame;
 using tarvenna::TForm1;
