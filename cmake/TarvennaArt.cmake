@@ -6,7 +6,8 @@
 # The folder the program is built into and runs in, with its skins and sounds.
 set(TARVENNA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
 # The program icon at each size a desktop looks it up in, from menus to software centres, drawn
-# by the generator as <size>.png.
+# by the generator as <size>.png; and as scalable.svg for any size, and symbolic.svg, in one
+# colour, for panels.
 set(TARVENNA_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(TARVENNA_ICON_SIZES 16 22 32 48 64 128 256)
 

@@ -5,7 +5,8 @@
 # libraries are hardened too. The build type still chooses the optimisation and the debug
 # information, and the functions are fortified only in the builds that optimise, the only ones
 # where glibc can check them. The file-prefix map is left out: it serves reproducible packages, and
-# would make the compiler cache miss between source folders.
+# would make the compiler cache miss between source folders. Control-flow and stack-clash
+# protection, which those flags leave out, are added below.
 
 find_program(TARVENNA_DPKG_BUILDFLAGS dpkg-buildflags)
 if(NOT TARVENNA_DPKG_BUILDFLAGS)
@@ -31,3 +32,26 @@ list(TRANSFORM cppflags REPLACE "^(-D_FORTIFY_SOURCE=.*)$"
      "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:\\1>")
 add_compile_options(${cppflags} ${cxxflags})
 add_link_options(${ldflags})
+
+# Debian 12's flags leave out two protections gcc 12 has: stack-clash probes, and control-flow
+# protection (landing pads for indirect branches, IBT, and a shadow stack of return addresses,
+# SHSTK). Each is added where the compiler takes it; control-flow protection is for x86 alone.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+foreach(flag -fstack-clash-protection -fcf-protection=full)
+    string(MAKE_C_IDENTIFIER "TARVENNA_HAS${flag}" known)
+    check_cxx_compiler_flag(${flag} ${known})
+    if(${known})
+        add_compile_options(${flag})
+    endif()
+endforeach()
+# The linker marks a program as built for both only when every object it links is marked, and
+# Debian 12's glibc ships its start files (Scrt1.o, crti.o, crtn.o) unmarked, so the mark is set
+# on the program itself. All of the program's own code is built for both; the start files' code
+# keeps to plain calls and returns, as the shadow stack wants, but their entry points have no
+# landing pad, which only a loader that enforced IBT on programs would refuse: Debian 12's loader
+# enforces neither, and no Linux kernel enforces IBT on programs.
+check_linker_flag(CXX "LINKER:-z,ibt,-z,shstk" TARVENNA_HAS_CET_MARK)
+if(TARVENNA_HAS_fcf_protection_full AND TARVENNA_HAS_CET_MARK)
+    add_link_options(LINKER:-z,ibt,-z,shstk)
+endif()

@@ -11,11 +11,13 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-tran
           libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
     # DejaVu Sans stands in for the window's font when a test rejects the Liberation fonts;
-    # qt6ct gives the window a dark palette.
+    # qt6ct gives the window a dark palette; dex starts the game from its desktop entry as a
+    # desktop does; xmllint and rsvg-convert read the SVG icons; orca, the screen reader, listens
+    # to a whole game.
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev fonts-dejavu-core
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
                desktop-file-utils appstream lintian devscripts mandoc
-               weston qt6-wayland qt6ct)
+               weston qt6-wayland qt6ct dex libxml2-utils librsvg2-bin orca)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop

@@ -5,6 +5,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
 #include "platform/files/datafolders.h"
+#include "platform/files/regularfile.h"
 #include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 
@@ -25,8 +26,9 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    const tarvenna::CommandLine commandLine =
-        tarvenna::readCommandLine(argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION));
+    const tarvenna::CommandLine commandLine = tarvenna::readCommandLine(
+        argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION),
+        QProcessEnvironment::systemEnvironment());
     if (!commandLine.play) {
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
         std::fputs(commandLine.errorOutput.toLocal8Bit().constData(), stderr);
@@ -44,7 +46,7 @@ int main(int argc, char *argv[])
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
     tarvenna::GameApplication app(argc, argv);
     const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
-        QDir::currentPath(), QProcessEnvironment::systemEnvironment(),
+        tarvenna::workingFolder(), tarvenna::pathVariable,
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);

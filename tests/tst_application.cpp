@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -36,8 +37,11 @@ private slots:
     void aHandlerThatSucceedsShowsNoBox();
 
     void theErrorBoxShowsAStopIconAndOk();
+    void boxesOpenAfterTheAskingEventOneAtATime();
     void theMessageBoxClosesOnOkEnterOrEsc_data();
     void theMessageBoxClosesOnOkEnterOrEsc();
+    void theWindowTakesTheKeyboardBackWhenABoxCloses_data();
+    void theWindowTakesTheKeyboardBackWhenABoxCloses();
     void onlyAWordTooLongForALineIsBroken_data();
     void onlyAWordTooLongForALineIsBroken();
     void theBoxesShowEveryCharacterOfALongTextAtHalfTheScreensWidth_data();
@@ -201,21 +205,56 @@ void ApplicationTest::aHandlerThatSucceedsShowsNoBox()
     QVERIFY(dialogs.errors.isEmpty());
 }
 
+// The box opens once the test's own event is handled; it is inspected from inside its loop.
 void ApplicationTest::whileBoxIsOpen(const std::function<void(QMessageBox *)> &inspect,
                                      const std::function<void()> &showBox)
 {
     bool inspected = false;
-    QTimer::singleShot(0, this, [&] {
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        inspected = box != nullptr;
         if (!box)
             return;
+        look.stop();
+        inspected = true;
         inspect(box);
         if (box->isVisible())
             box->done(QMessageBox::Cancel); // never leave the test hanging in the box
     });
+    look.start(0);
     showBox();
-    QVERIFY(inspected);
+    QTRY_VERIFY(inspected);
+}
+
+// A screen reader's press is answered before the box it asks for opens, and a box asked for while
+// another is open follows it: pressed over and over, a button once opened boxes within boxes.
+void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime()
+{
+    ModalDialogs dialogs;
+    QStringList shown;
+    int mostOpenAtOnce = 0;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        const auto open = QApplication::topLevelWidgets();
+        mostOpenAtOnce = std::max(mostOpenAtOnce, int(std::count_if(open.begin(), open.end(), [](QWidget *w) {
+                                      return qobject_cast<QMessageBox *>(w) && w->isVisible();
+                                  })));
+        shown << box->text();
+        if (shown.size() == 1)
+            dialogs.showError("Stream read error"); // asked for from inside the first box
+        box->done(QMessageBox::Ok);
+    });
+    look.start(0);
+
+    dialogs.showMessage("first");
+    QVERIFY(!QApplication::activeModalWidget()); // not opened inside the asking event
+    QVERIFY(dialogs.boxOpen());
+    QTRY_COMPARE(shown, (QStringList{"first", "Stream read error."}));
+    QTRY_VERIFY(!dialogs.boxOpen());
+    QCOMPARE(mostOpenAtOnce, 1);
 }
 
 void ApplicationTest::theErrorBoxShowsAStopIconAndOk()
@@ -262,6 +301,33 @@ void ApplicationTest::theMessageBoxClosesOnOkEnterOrEsc()
             QVERIFY(!box->isVisible());
         },
         [&] { dialogs.showMessage(text); });
+}
+
+void ApplicationTest::theWindowTakesTheKeyboardBackWhenABoxCloses_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<int>("key");
+    QTest::newRow("error box, Enter") << true << int(Qt::Key_Return);
+    QTest::newRow("error box, Esc") << true << int(Qt::Key_Escape);
+    QTest::newRow("message box, Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("message box, Esc") << false << int(Qt::Key_Escape);
+}
+
+// A window manager whose focus follows the mouse gives the keyboard to no window once a box
+// closes; the next key typed would be lost. The box's window takes the focus back itself.
+void ApplicationTest::theWindowTakesTheKeyboardBackWhenABoxCloses()
+{
+    QFETCH(bool, error);
+    QFETCH(int, key);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ModalDialogs dialogs(&window);
+    whileBoxIsOpen([&](QMessageBox *box) { QTest::keyClick(box, Qt::Key(key)); },
+                   [&] {
+                       error ? dialogs.showError("Stream read error") : dialogs.showMessage("1");
+                   });
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
 }
 
 void ApplicationTest::onlyAWordTooLongForALineIsBroken_data()

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <SDL.h>
 #include <gif_lib.h>
@@ -189,6 +191,8 @@ private slots:
     void iconIsARedCarWithAlpha();
     void desktopIconsAreDrawnToFillEverySize_data();
     void desktopIconsAreDrawnToFillEverySize();
+    void svgIconsAreDrawnAsTheirKindWants_data();
+    void svgIconsAreDrawnAsTheirKindWants();
 
 private:
     static void addRunnerRows();
@@ -389,6 +393,56 @@ void ArtworkTest::desktopIconsAreDrawnToFillEverySize()
              qPrintable(QString("%1 to %2").arg(left).arg(right)));
     QVERIFY2(solidRed >= size * size / 8, qPrintable(QString::number(solidRed)));
     QVERIFY2(dark >= size, qPrintable(QString::number(dark)));
+}
+
+void ArtworkTest::svgIconsAreDrawnAsTheirKindWants_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("pixels");  // the size it is drawn at unless told otherwise
+    QTest::addColumn<int>("colours"); // how many fills it has
+    QTest::addColumn<bool>("outlined");
+    // Drawn in the same colours as the PNGs, outlined.
+    QTest::newRow("scalable") << "scalable.svg" << 256 << 5 << true;
+    // One colour on a 16-pixel square, no outline: the desktop tints it to match the text.
+    QTest::newRow("symbolic") << "symbolic.svg" << 16 << 1 << false;
+}
+
+// Each SVG icon is well-formed, sized in pixels on a square, and drawn in paths alone, the
+// shapes that every SVG reader takes and that a desktop's tint reaches.
+void ArtworkTest::svgIconsAreDrawnAsTheirKindWants()
+{
+    QFETCH(QString, file);
+    QFETCH(int, pixels);
+    QFETCH(int, colours);
+    QFETCH(bool, outlined);
+    QFile svg(iconDir + u'/' + file);
+    QVERIFY2(svg.open(QIODevice::ReadOnly), qPrintable(svg.fileName()));
+    QXmlStreamReader xml(&svg);
+    QSet<QString> fills;
+    bool stroked = false;
+    int paths = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"svg") {
+            QCOMPARE(attributes.value("width").toInt(), pixels);
+            QCOMPARE(attributes.value("height").toInt(), pixels);
+            const QStringList box = attributes.value("viewBox").toString().split(u' ');
+            QVERIFY2(box.size() == 4 && box[2] == box[3], qPrintable(box.join(u' ')));
+        } else {
+            QVERIFY2(xml.name() == u"path" || xml.name() == u"g",
+                     qPrintable(xml.name().toString()));
+            paths += xml.name() == u"path";
+        }
+        if (attributes.hasAttribute("fill"))
+            fills << attributes.value("fill").toString();
+        stroked = stroked || attributes.hasAttribute("stroke");
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(paths > 0);
+    QCOMPARE(fills.size(), colours);
+    QCOMPARE(stroked, outlined);
 }
 
 QTEST_GUILESS_MAIN(ArtworkTest)

@@ -6,7 +6,8 @@
 using namespace tarvenna;
 
 // The program's command line: --help and --version answer and end, nothing plays, and anything
-// else is refused with one line naming it and the usage error's status.
+// else is refused with one line naming each argument as typed and the usage error's status.
+// With no display to open the window on, one line says so and the program ends.
 class CommandLineTest : public QObject {
     Q_OBJECT
 
@@ -14,6 +15,11 @@ private slots:
     void theCommandLineIsReadLikeAnyProgramsOne_data();
     void theCommandLineIsReadLikeAnyProgramsOne();
     void theHelpListsEveryOption();
+    void theHelpTellsWhatIsRefusedAndEachStatus();
+    void theGamePlaysOnlyWhereAWindowCanOpen_data();
+    void theGamePlaysOnlyWhereAWindowCanOpen();
+    void helpAndVersionAnswerWithoutADisplay_data();
+    void helpAndVersionAnswerWithoutADisplay();
 };
 
 void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
@@ -33,18 +39,34 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << "";
     QTest::newRow("help before version") << QStringList{"--version", "--help"} << false << 0
                                          << usage << "";
-    QTest::newRow("an unknown option")
-        << QStringList{"--fullscreen"} << false << UsageError << ""
-        << "tarvenna: Unknown option 'fullscreen'. Try 'tarvenna --help'.\n";
-    QTest::newRow("an unknown option beside a known one")
-        << QStringList{"--version", "-x"} << false << UsageError << ""
-        << "tarvenna: Unknown option 'x'. Try 'tarvenna --help'.\n";
-    QTest::newRow("a file name")
-        << QStringList{"skins"} << false << UsageError << ""
-        << "tarvenna: Unexpected argument 'skins'. Try 'tarvenna --help'.\n";
-    QTest::newRow("a value to an option that takes none")
-        << QStringList{"--version=2"} << false << UsageError << ""
-        << "tarvenna: Unexpected value after '--version'. Try 'tarvenna --help'.\n";
+    QTest::newRow("short options run together") << QStringList{"-vh"} << false << 0 << usage << "";
+    // Refused: nothing plays, and standard error holds one line.
+    const auto refused = [](const char *name, const QStringList &arguments, const char *what) {
+        QTest::newRow(name) << arguments << false << UsageError << ""
+                            << QStringLiteral("tarvenna: %1. Try 'tarvenna --help'.\n")
+                                   .arg(QString::fromUtf8(what));
+    };
+    refused("an unknown option", QStringList{"--fullscreen"}, "Unknown option '--fullscreen'");
+    refused("a misspelt option", QStringList{"--verison"}, "Unknown option '--verison'");
+    refused("a long option with one dash", QStringList{"-version"}, "Unknown option '-version'");
+    refused("a short option with two dashes", QStringList{"--v"}, "Unknown option '--v'");
+    refused("an unknown option beside a known one", QStringList{"--version", "-x"},
+            "Unknown option '-x'");
+    refused("an unknown letter among known ones", QStringList{"-vx"}, "Unknown option '-vx'");
+    refused("a file name", QStringList{"skins"}, "Unexpected argument 'skins'");
+    refused("a value to an option that takes none", QStringList{"--version=2"},
+            "Unexpected value in '--version=2'");
+    refused("the end of options alone", QStringList{"--"}, "Unexpected argument '--'");
+    refused("an option after the end of options", QStringList{"--", "--help"},
+            "Unexpected argument '--', unexpected argument '--help'");
+    refused("a lone dash", QStringList{"-"}, "Unexpected argument '-'");
+    refused("an empty argument", QStringList{""}, "Unexpected argument ''");
+    // Qt's own options are refused like any other, each word as typed.
+    refused("-platform offscreen", QStringList{"-platform", "offscreen"},
+            "Unknown option '-platform', unexpected argument 'offscreen'");
+    refused("-reverse", QStringList{"-reverse"}, "Unknown option '-reverse'");
+    refused("-style=fusion", QStringList{"-style=fusion"}, "Unknown option '-style=fusion'");
+    refused("a name with letters beyond Latin", QStringList{"--скин"}, "Unknown option '--скин'");
 }
 
 void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne()
@@ -55,8 +77,10 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne()
     QFETCH(QString, output);
     QFETCH(QString, errorOutput);
 
-    const CommandLine read =
-        readCommandLine(QStringList{"/usr/games/tarvenna"} + arguments, QStringLiteral("1.2.3"));
+    QProcessEnvironment desktop;
+    desktop.insert("DISPLAY", ":0");
+    const CommandLine read = readCommandLine(QStringList{"/usr/games/tarvenna"} + arguments,
+                                             QStringLiteral("1.2.3"), desktop);
 
     QCOMPARE(read.play, plays);
     QCOMPARE(read.exitStatus, status);
@@ -69,9 +93,79 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne()
 
 void CommandLineTest::theHelpListsEveryOption()
 {
-    const QString help = readCommandLine({"tarvenna", "--help"}, "1.0").output;
+    const QString help = readCommandLine({"tarvenna", "--help"}, "1.0", {}).output;
     for (const char *option : {"-h, --help", "-v, --version"})
         QVERIFY2(help.contains(QLatin1String(option)), qPrintable(help));
+}
+
+void CommandLineTest::theHelpTellsWhatIsRefusedAndEachStatus()
+{
+    const QString help = readCommandLine({"tarvenna", "--help"}, "1.0", {}).output;
+    for (const char *told : {"-platform", "QT_QPA_PLATFORM", "2 for an argument refused",
+                             "3 when there is no display"})
+        QVERIFY2(help.contains(QLatin1String(told)), qPrintable(help));
+    for (const QString &line : help.split(u'\n'))
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+void CommandLineTest::theGamePlaysOnlyWhereAWindowCanOpen_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<bool>("plays");
+
+    QTest::newRow("nothing") << QStringList{} << false;
+    QTest::newRow("empty names") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY="} << false;
+    QTest::newRow("a session's other settings")
+        << QStringList{"XDG_SESSION_TYPE=tty", "XDG_RUNTIME_DIR=/run/user/1000", "TERM=xterm"}
+        << false;
+    QTest::newRow("X11") << QStringList{"DISPLAY=:0"} << true;
+    QTest::newRow("X11 over SSH") << QStringList{"DISPLAY=localhost:10.0"} << true;
+    QTest::newRow("Wayland") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << true;
+    QTest::newRow("a Wayland connection handed over") << QStringList{"WAYLAND_SOCKET=5"} << true;
+    QTest::newRow("Qt's platform chosen") << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+}
+
+void CommandLineTest::theGamePlaysOnlyWhereAWindowCanOpen()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(bool, plays);
+    if (!plays && !displayFromEnvironment)
+        QSKIP("Here the system's own display is always at hand.");
+    QProcessEnvironment variables;
+    for (const QString &setting : environment)
+        variables.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+
+    const CommandLine read = readCommandLine({"/usr/games/tarvenna"}, "1.0", variables);
+
+    QCOMPARE(read.play, plays);
+    QCOMPARE(read.exitStatus, plays ? 0 : NoDisplay);
+    QVERIFY(read.output.isEmpty());
+    if (plays) {
+        QVERIFY(read.errorOutput.isEmpty());
+    } else {
+        // One line, that names what is missing and the way to start the game without it.
+        QVERIFY2(read.errorOutput.startsWith("tarvenna: No display found") &&
+                     read.errorOutput.count(u'\n') == 1 && read.errorOutput.endsWith(u'\n') &&
+                     read.errorOutput.contains("DISPLAY") &&
+                     read.errorOutput.contains("scripts/play.sh"),
+                 qPrintable(read.errorOutput));
+    }
+}
+
+void CommandLineTest::helpAndVersionAnswerWithoutADisplay_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("--version") << "--version";
+}
+
+void CommandLineTest::helpAndVersionAnswerWithoutADisplay()
+{
+    QFETCH(QString, argument);
+    const CommandLine read = readCommandLine({"tarvenna", argument}, "1.0", {});
+    QCOMPARE(read.exitStatus, 0);
+    QVERIFY(!read.output.isEmpty());
+    QCOMPARE(read.errorOutput, QString());
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -200,6 +200,8 @@ private slots:
     void theGameSetsTheTextInOneChange_data();
     void theGameSetsTheTextInOneChange();
     void theKeyboardFocusSelectsTheWholeText();
+    void aScreenReadersFocusSelectsTheWholeText_data();
+    void aScreenReadersFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
     void theWheelTurnsOnlyTheFocusedBox_data();
@@ -207,9 +209,9 @@ private slots:
 
     void aRunningRaceTakesNoStakeByAnyRoute_data();
     void aRunningRaceTakesNoStakeByAnyRoute();
-    void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart_data();
-    void whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart();
-    void aClickOnStartDuringF5sAnimatedClickStartsOneRace();
+    void whatThePlayerDoesAfterF5ChangesNoStake_data();
+    void whatThePlayerDoesAfterF5ChangesNoStake();
+    void aClickOnStartWhileF5sPressShowsStartsOneRace();
 
 private:
     // The skin box switches skins for real, so the selector keeps what it was given.
@@ -408,6 +410,42 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QCOMPARE(skins->selectedText(), StandardSkin);
 }
 
+void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lane 1's stake box") << "cbox1" << NoStake;
+    QTest::newRow("lane 6's stake box") << "cbox6" << NoStake;
+    QTest::newRow("the skin selector") << "ComboBox1" << StandardSkin;
+}
+
+// A screen reader moves the focus with the field's own "set focus" action, which reaches the box
+// with no reason given; the stake typed next replaces the text, as after Tab.
+void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    FakeGame game;
+    QVERIFY(showActive(game));
+    auto *box = control<DropDownBox>(game.form, name);
+    // The focus is elsewhere, and the box's text not selected.
+    control<DropDownBox>(game.form, name == u"ComboBox1" ? "cbox3" : "ComboBox1")
+        ->setFocus(Qt::MouseFocusReason);
+    box->lineEdit()->deselect();
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    QVERIFY(field && field->actionInterface());
+    QVERIFY(field->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::setFocusAction()));
+
+    field->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    QVERIFY(box->hasFocus());
+    QCOMPARE(box->lineEdit()->selectedText(), text);
+    if (name != u"ComboBox1") {
+        typeText(box, QStringLiteral("1"));
+        QCOMPARE(box->currentText(), QStringLiteral("100"));
+    }
+}
+
 void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data()
 {
     QTest::addColumn<QString>("text");
@@ -547,66 +585,56 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
-void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart_data()
+// F5 presses START at once: the stakes close with the key, and whatever the player does after it,
+// while the button still shows its press, reaches no stake box. (Qt's animated click pressed
+// START only on its release, 100 ms later, and a stake typed meanwhile went into the race.)
+void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake_data()
 {
     QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("credits"); // -1: START refused, no race
-    QTest::newRow("the list opened with F4") << "key:F4" << CreditsAfterRace;
-    QTest::newRow("the list opened with Alt+Down") << "key:Alt+Down" << CreditsAfterRace;
-    // Lane 6 comes last: its stake is lost as well.
-    QTest::newRow("a stake typed") << "type:200" << CreditsAfterRace - 200;
-    QTest::newRow("a stake picked") << "key:Down" << CreditsAfterRace - 50;
-    QTest::newRow("a bad stake typed") << "type:abc" << -1;
+    QTest::newRow("the list opened with F4") << "key:F4";
+    QTest::newRow("the list opened with Alt+Down") << "key:Alt+Down";
+    QTest::newRow("a stake typed") << "type:200";
+    QTest::newRow("digits typed") << "type:123";
+    QTest::newRow("a stake picked") << "key:Down";
+    QTest::newRow("a bad stake typed") << "type:abc";
 }
 
-void DropDownBoxesTest::whatThePlayerDoesInF5sAnimatedClickHappensBeforeStart()
+void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake()
 {
     QFETCH(QString, step);
-    QFETCH(int, credits);
     FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     TForm1 &form = game.form;
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
-    QVERIFY(control<QToolButton>(form, "start")->isDown()); // START is held for its animated click
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive()); // the race runs from the key on
+    QVERIFY(control<QToolButton>(form, "start")->isDown()); // while the button shows its press
+    const QStringList atStart = stakes(form);
     DropDownBox *laneSix = stakeBox(form, 6);
-    QVERIFY2(perform(game, laneSix, step), qPrintable(step));
-    QTRY_VERIFY(!control<QToolButton>(form, "start")->isDown());
-
-    if (credits < 0) { // refused with the bad-stake error, as a click on START is
-        QCOMPARE(game.dialogs.errors, QStringList{"'abc' is not a valid integer value"});
-        QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
-        QVERIFY(laneSix->isVisible());
-        return;
-    }
-    QVERIFY(control<QTimer>(form, "Timer1")->isActive());
+    perform(game, laneSix, step);
+    QCOMPARE(stakes(form), atStart);
     QVERIFY(!laneSix->view()->isVisible());
     QCOMPARE(QApplication::focusWidget(), &form);
-    const QStringList atStart = stakes(form);
-    tryToStake(game);
-    QCOMPARE(stakes(form), atStart);
+    QTRY_VERIFY(!control<QToolButton>(form, "start")->isDown());
     QVERIFY(raceRunsWithStartOff(game));
-    QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(credits));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
     QCOMPARE(game.cues.played.count(StartCue), 1);
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
-// Qt releases an animated click after 100 ms even when the button was disabled meanwhile; that
-// release must not restart the race that the mouse click began.
-void DropDownBoxesTest::aClickOnStartDuringF5sAnimatedClickStartsOneRace()
+// A click on START while F5's press still shows must not start a second race over the first.
+void DropDownBoxesTest::aClickOnStartWhileF5sPressShowsStartsOneRace()
 {
     FakeGame game(RaceSteps);
     QVERIFY(showActive(game));
     stakeOnLaneThreeAndFocusLaneSix(game);
-    int clicks = 0;
-    connect(control<QToolButton>(game.form, "start"), &QToolButton::clicked, this, [&clicks] { ++clicks; });
     QTest::keyClick(&game.form, Qt::Key_F5);
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
     QVERIFY(control<QTimer>(game.form, "Timer1")->isActive());
     game.nowMs += 100;
     game.form.Timer1Timer();
-    QTRY_COMPARE(clicks, 2); // the mouse's, then the animated one's
+    QTRY_VERIFY(!control<QToolButton>(game.form, "start")->isDown());
     QCOMPARE(game.cues.played.count(StartCue), 1);
     QVERIFY(runner(game.form, 1)->left() > 0); // still the first race, not one reset to the line
 }

@@ -2,13 +2,17 @@
 #include "game/layout.h"
 #include "game/rules.h"
 #include "game/texts.h"
+#include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
+#include "platform/sound/gamesound.h"
 #include "support/gamesupport.h"
 #include "support/paintrecorder.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +103,8 @@ private slots:
     void creditsMayFallBelowZeroAndThenTheGameEnds();
     void autoSizeAppliesFromTheFirstStart();
 
+    void startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnother_data();
+    void startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnother();
     void badStakeIsRefusedBeforeAnythingIsReset_data();
     void badStakeIsRefusedBeforeAnythingIsReset();
     void winningsAndCreditsNeverWrapAround();
@@ -844,6 +850,71 @@ void FormTest::autoSizeAppliesFromTheFirstStart()
     control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     QCOMPARE(runner(game.form, 5)->size(), QSize(70, 42)); // its picture's size
+}
+
+// A screen reader presses START through its action whatever is open. The press is answered before
+// its box opens, and while the box is open no further press reaches START: each once opened
+// another box inside the last.
+void FormTest::startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnother_data()
+{
+    QTest::addColumn<QString>("stake");
+    QTest::addColumn<bool>("afterARace"); // pressed as "Ставки" with the credits spent
+    QTest::addColumn<QString>("boxText");
+    QTest::newRow("a bad stake") << "abc" << false << "'abc' is not a valid integer value.";
+    QTest::newRow("the credits spent") << "50" << true << texts::OutOfCredits;
+}
+
+void FormTest::startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnother()
+{
+    QFETCH(QString, stake);
+    QFETCH(bool, afterARace);
+    QFETCH(QString, boxText);
+    RecordingCues cues;
+    GameSound sound(cues);
+    ModalDialogs dialogs;
+    LaneSteps steps({6, 6, 6, 6, 6, 6});
+    qint64 nowMs = 0;
+    TForm1 form({&sound, &dialogs, [&steps] { return steps(); }, [&nowMs] { return nowMs; }, {}});
+    dialogs.setParent(&form);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    typeStake(stakeBox(form, 1), stake);
+    auto *start = control<QToolButton>(form, "start");
+    QAccessibleInterface *startAction = QAccessible::queryAccessibleInterface(start);
+    QVERIFY(startAction && startAction->actionInterface());
+    auto press = [&] {
+        startAction->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    if (afterARace) {
+        press();
+        QVERIFY(control<QTimer>(form, "Timer1")->isActive());
+        for (; control<QTimer>(form, "Timer1")->isActive(); nowMs += 100)
+            form.Timer1Timer();
+        control<QLabel>(form, "Label1")->setText(QStringLiteral("0"));
+    }
+
+    QStringList shown;
+    int windowsAtMost = 0;
+    QTimer look;
+    connect(&look, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        shown << box->text();
+        for (int again = 0; again < 5; ++again)
+            press();
+        QCoreApplication::processEvents();
+        windowsAtMost = std::max(windowsAtMost, int(QApplication::topLevelWidgets().size()));
+        box->done(QMessageBox::Ok);
+    });
+    look.start(0);
+    const int windowsBefore = int(QApplication::topLevelWidgets().size());
+    press();
+    QVERIFY(!QApplication::activeModalWidget()); // the action returned before its box opened
+    QTRY_COMPARE(shown, QStringList{boxText});
+    QTRY_VERIFY(!dialogs.boxOpen()); // and none is waiting to open
+    QCOMPARE(windowsAtMost, windowsBefore + 1);
+    QVERIFY(!control<QTimer>(form, "Timer1")->isActive());
 }
 
 void FormTest::badStakeIsRefusedBeforeAnythingIsReset_data()

@@ -595,7 +595,7 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
 {
     QFETCH(qreal, pixelRatio);
     QFETCH(int, picturesLoaded);
-    PictureBudget budget(qint64(8) << 20, qint64(8) << 20, pixelRatio);
+    PictureBudget budget({.bytes = qint64(8) << 20, .pixels = qint64(8) << 20}, pixelRatio);
     const QStringList paths{writeMillionPixelPicture("first.gif"),
                             writeMillionPixelPicture("second.gif")};
     int loaded = 0;

@@ -68,6 +68,30 @@ QString accessibleText(QObject *object, QAccessible::Text text)
     return accessible ? accessible->text(text) : QStringLiteral("<not accessible>");
 }
 
+// What a screen reader is notified of: the name of each of the window's notifications as it is
+// shown.
+class NotificationsHeard : public QObject {
+public:
+    explicit NotificationsHeard(QWidget &window)
+    {
+        for (QWidget *widget : window.findChildren<QWidget *>()) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            if (accessible && accessible->role() == QAccessible::Notification)
+                widget->installEventFilter(this);
+        }
+    }
+
+    QStringList told;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ShowToParent)
+            told << accessibleText(watched, QAccessible::Name);
+        return false;
+    }
+};
+
 } // namespace
 
 class ReadabilityTest : public QObject {
@@ -89,6 +113,7 @@ private slots:
     void startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced();
     void theSkinSelectorsTextFieldIsNamedLikeTheSelector();
     void eachFinishIsAnnouncedOnceAndNoTickIs();
+    void eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen();
 };
 
 void ReadabilityTest::cleanup()
@@ -228,6 +253,10 @@ void ReadabilityTest::everyLaneControlIsNamedByItsLane()
     QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Name), "Ставка на дорожку " + number);
     QCOMPARE(accessibleText(box->lineEdit(), QAccessible::Value), QStringLiteral("Сделать ставку"));
     QCOMPARE(accessibleText(strip(game.form, lane), QAccessible::Name), "Дорожка " + number);
+    // A group, not a frame: Orca takes a frame for a window of its own, one in the background,
+    // and says nothing of a box focused in it.
+    QCOMPARE(QAccessible::queryAccessibleInterface(strip(game.form, lane))->role(),
+             QAccessible::Grouping);
     QCOMPARE(accessibleText(runner(game.form, lane), QAccessible::Name),
              "Бегун на дорожке " + number);
     QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
@@ -371,6 +400,34 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
         QCOMPARE(accessibleText(placeLabel(game.form, lane), QAccessible::Description),
                  "Место на дорожке " + QString::number(lane));
     }
+}
+
+// Orca speaks a changed description only on the object with the focus, which during a race is
+// the window: each finish, with its time, and the race's end, with the winnings and the credits,
+// are notifications, each told once, in the order they happen.
+void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen()
+{
+    FakeGame game({6, 4, 2, 6, 4, 2});
+    NotificationsHeard heard(game.form);
+    typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
+    QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
+    runRace(game);
+
+    QStringList finishes;
+    for (int place = 1; place <= 6; ++place) {
+        for (int lane = 1; lane <= 6; ++lane) {
+            if (placeLabel(game.form, lane)->text() == QString::number(place))
+                finishes << QStringLiteral("Дорожка %1: место %2, время %3")
+                                .arg(lane)
+                                .arg(place)
+                                .arg(timeLabel(game.form, lane)->text());
+        }
+    }
+    QCOMPARE(finishes.size(), 6);
+    const QString end = QStringLiteral("Забег окончен, выигрыш %1, кредиты %2")
+                            .arg(control<QLabel>(game.form, "Label4")->text(),
+                                 control<QLabel>(game.form, "Label1")->text());
+    QCOMPARE(heard.told, finishes + QStringList{end});
 }
 
 QTEST_MAIN(ReadabilityTest)

@@ -3,6 +3,7 @@
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
 #include "support/residentmemory.h"
+#include "support/skinfolder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,6 +32,7 @@ class SoakTest : public QObject {
     Q_OBJECT
 private slots:
     void twoHundredRacesKeepTheBooksAndTheMemory();
+    void aLongEveningOfOneWindowLevelsOff();
 };
 
 void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
@@ -88,6 +90,54 @@ void SoakTest::twoHundredRacesKeepTheBooksAndTheMemory()
     if (residentMemoryMeasurable() && memoryAtRace20 > 0)
         QVERIFY2(memoryAtEnd - memoryAtRace20 < 2048,
                  qPrintable(QStringLiteral("grew by %1 KiB").arg(memoryAtEnd - memoryAtRace20)));
+}
+
+// One window for a long evening, as a player keeps it: shown and drawn on every tick, races on
+// the game's own skins, the skin switched after each race, the sound switched off and on, and a
+// new game now and then. What the window keeps for that is kept once, not once a race: each skin
+// switch once gave every stake box new drawings in Qt's pixmap cache, 10 MB of them before the
+// cache let any go, and their names for good.
+void SoakTest::aLongEveningOfOneWindowLevelsOff()
+{
+    constexpr int WarmUpRounds = 30, Rounds = 230;
+    const WorkingFolder gameFolder(QStringLiteral(TARVENNA_GAME_DIR));
+    QVERIFY(gameFolder.entered());
+    FakeGame game({2, 4, 6, 2, 4, 6});
+    TForm1 &form = game.form;
+    auto *start = control<QToolButton>(form, "start");
+    auto *skins = control<DropDownBox>(form, "ComboBox1");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    qint64 memoryAfterWarmUp = 0;
+
+    for (int round = 1; round <= Rounds; ++round) {
+        if (start->text() == texts::BetsCaption)
+            QTest::mouseClick(start, Qt::LeftButton);
+        typeOver(stakeBox(form, 1 + round % 6)->lineEdit(), QStringLiteral("50"));
+        QTest::mouseClick(start, Qt::LeftButton);
+        for (int tick = 0; tick < 1000 && control<QTimer>(form, "Timer1")->isActive(); ++tick) {
+            game.nowMs += 100;
+            form.Timer1Timer();
+            QCoreApplication::sendPostedEvents(); // drawn, as on the screen
+        }
+        QVERIFY2(!control<QTimer>(form, "Timer1")->isActive(), "the race never ended");
+        QTest::mouseClick(start, Qt::LeftButton); // the stakes again
+        if (round % 3 == 0)
+            QTest::keyClick(&form, Qt::Key_M, Qt::ControlModifier);
+        if (round % 4 == 0 || !start->isEnabled())
+            QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
+        skins->setCurrentIndex(1 - skins->currentIndex());
+        form.ComboBox1Change();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(game.dialogs.errors.isEmpty());
+        if (round == WarmUpRounds)
+            memoryAfterWarmUp = residentKiB();
+    }
+
+    // Before, 200 rounds grew it by about 10 MB; a leak of 3 KB a round breaks the ceiling.
+    const qint64 growth = residentKiB() - memoryAfterWarmUp;
+    if (residentMemoryMeasurable())
+        QVERIFY2(growth < 512, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
 }
 
 QTEST_MAIN(SoakTest)

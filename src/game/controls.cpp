@@ -2,12 +2,15 @@
 #include "game/controls.h"
 
 #include "platform/desktop/dropdownbox.h"
+#include "platform/desktop/screenreaderroles.h"
 
 #include <QCompleter>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QTimer>
 #include <algorithm>
 
 namespace tarvenna::controls {
@@ -17,9 +20,14 @@ namespace {
 // A lane's strip is its background and nothing more. Qt fills the background before the paint
 // event, so the strip skips the frame drawing every QFrame does on each paint, which the
 // runners' moves and frame changes ask for many times a second.
+//
+// To a screen reader it is the group of its lane's controls, named for the lane.
 class LaneStrip final : public QFrame {
 public:
-    using QFrame::QFrame;
+    explicit LaneStrip(QWidget *parent) : QFrame(parent)
+    {
+        setScreenReaderRole(this, QAccessible::Grouping);
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override {}
@@ -90,6 +98,13 @@ void showTime(QLabel *label, const QString &time)
         label->setFixedSize(label->size());
     }
     label->setText(time);
+}
+
+void showPressedAMoment(QAbstractButton *button)
+{
+    constexpr int ClickMs = 100; // as long as Qt shows an animated click
+    button->setDown(true);
+    QTimer::singleShot(ClickMs, button, [button] { button->setDown(false); });
 }
 
 void setColour(QWidget *widget, const QColor &colour)

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QStringList>
 
+class QAbstractButton;
 class QColor;
 class QFrame;
 class QLabel;
@@ -32,6 +33,8 @@ QFont windowFont(const QList<layout::TextSlot> &room);
 void setCaption(QLabel *label, const QString &text);
 // Shows a race time in a time label, which keeps one size from its first time on.
 void showTime(QLabel *label, const QString &time);
+// Shows a button held down for as long as a click takes, without clicking it.
+void showPressedAMoment(QAbstractButton *button);
 // Sets the colour a widget fills its background with.
 void setColour(QWidget *widget, const QColor &colour);
 

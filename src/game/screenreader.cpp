@@ -4,6 +4,7 @@
 #include "game/layout.h"
 #include "game/texts.h"
 #include "platform/desktop/componentindex.h"
+#include "platform/desktop/screenreaderroles.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -48,6 +49,11 @@ void ScreenReader::describeWindow()
     controls_.find<QLabel>(QStringLiteral("Label7"))->setBuddy(selector);
     credits->setAccessibleDescription(creditsCaption->text());
     placesOpened();
+    // The notices stand in the labels whose news they tell, and show nothing there.
+    for (int lane = 1; lane <= layout::LaneCount; ++lane)
+        finishNotices_[layout::laneIndex(lane)] = new Notice(
+            laneControl<QLabel>(controls_, "sc", lane));
+    raceOverNotice_ = new Notice(controls_.find<QLabel>(QStringLiteral("Label4")));
 }
 
 void ScreenReader::startCaptionChanged(const QString &caption)
@@ -81,22 +87,25 @@ void ScreenReader::timeRunning(int lane)
         time->setAccessibleName(texts::TimeRunning);
 }
 
-// A finish is told once, as the race's end is, by a change of a description: the place label's
-// says which lane came in where. The time label, still now, is named by the time it shows.
+// A finish is told once, as the race's end is: the place label's description says which lane
+// came in where, and a notice tells it with the time as it happens, since a change of a
+// description Orca speaks only on the focused object, and during a race the focus rests on the
+// window. The time label, still now, is named by the time it shows.
 void ScreenReader::finished(int lane, int place)
 {
     auto *time = laneControl<QLabel>(controls_, "l", lane);
     time->setAccessibleName(time->text());
     laneControl<QLabel>(controls_, "sc", lane)
         ->setAccessibleDescription(texts::finishAnnouncement(lane, place));
+    finishNotices_[layout::laneIndex(lane)]->announce(
+        texts::finishNotice(lane, place, time->text()));
 }
 
-// The places and the winnings change while the focus stays where it was, so the race's end is
-// told as a change of the winnings' description.
-void ScreenReader::raceOver(qint64 winnings)
+void ScreenReader::raceOver(qint64 winnings, qint64 credits)
 {
     controls_.find<QLabel>(QStringLiteral("Label4"))
         ->setAccessibleDescription(texts::raceOverDescription(winnings));
+    raceOverNotice_->announce(texts::raceOverNotice(winnings, credits));
 }
 
 } // namespace tarvenna

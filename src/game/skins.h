@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/layout.h"
+#include "platform/pictures/gifpicture.h"
 
 #include <QColor>
 #include <QPalette>
@@ -20,13 +21,11 @@ struct Skin {
     std::array<QColor, layout::LaneCount> (*laneColours)(const QPalette &system);
 };
 
-// What a skin's six pictures may cost together, drawn copies included. The real skins need under
-// 2 MiB; six runners of 100 × 100 pixels and 100 frames each still fit four times over.
-constexpr qint64 SkinBudgetBytes = qint64(256) << 20;
-// The pixels a skin's six pictures may decode together, each frame's whole area counted: the
-// bound on the work of a switch. The real skins decode under 0.1 megapixel; one frame of the
-// largest side a picture may have fits.
-constexpr qint64 SkinBudgetPixels = qint64(16) << 20;
+// What a skin's six pictures may cost together. Memory, drawn copies included: the real skins
+// need under 2 MiB; six runners of 100 × 100 pixels and 100 frames each still fit four times
+// over. Pixels decoded, each frame's whole area counted, the bound on the work of a switch: the
+// real skins decode under 0.1 megapixel; one frame of the largest side a picture may have fits.
+constexpr PictureLimits SkinBudget{.bytes = qint64(256) << 20, .pixels = qint64(16) << 20};
 
 // The skin the window starts with, whose colours its lanes have.
 const Skin &standard();

@@ -62,6 +62,16 @@ inline QString raceOverDescription(qint64 winnings)
 {
     return QStringLiteral("Забег окончен, выигрыш %1").arg(winnings);
 }
+// What a screen reader is notified of as it happens, wherever the focus is: each finish with its
+// time, and the race's end with the credits it leaves.
+inline QString finishNotice(int lane, int place, const QString &time)
+{
+    return finishAnnouncement(lane, place) + QStringLiteral(", время ") + time;
+}
+inline QString raceOverNotice(qint64 winnings, qint64 credits)
+{
+    return raceOverDescription(winnings) + QStringLiteral(", кредиты %1").arg(credits);
+}
 // The skin selector and its text field, as a screen reader names them.
 inline const QString SkinSelectorName = QStringLiteral("Выбор скина");
 

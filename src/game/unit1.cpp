@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
@@ -137,10 +138,6 @@ void TForm1::createHeader()
     start->setFocusPolicy(Qt::NoFocus);
     start->setGeometry(layout::start);
     start->setEnabled(false);
-    // The button takes no focus, so the keyboard reaches it through the window's own shortcut;
-    // a shortcut of the button's would be dropped each time its caption changes.
-    auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    connect(startKey, &QShortcut::activated, start, &QToolButton::animateClick);
 
     Label1 = createLabel(this, "Label1", layout::Label1, texts::StartingCredits);
     Label2 = createLabel(this, "Label2", layout::Label2, texts::CreditsCaption);
@@ -187,13 +184,9 @@ void TForm1::createLines()
 
 void TForm1::connectHandlers()
 {
-    // F5's animated click releases the button 100 ms later even if it was disabled meanwhile,
-    // by a click that started the race; a disabled START is never pressed.
-    auto pressStart = [this] {
-        if (start->isEnabled())
-            startClick();
-    };
-    connect(start, &QToolButton::clicked, this, guarded(dialogs_, pressStart));
+    // A screen reader can press START whatever else is open; while one of the game's boxes is
+    // waiting or open, START is not there to be pressed, as for the mouse.
+    connect(start, &QToolButton::clicked, this, guarded(dialogs_, [this] { pressStart(); }));
     connect(Timer1, &QTimer::timeout, this, guarded(dialogs_, [this] { Timer1Timer(); }));
     for (int lane = 1; lane <= LaneCount; ++lane) {
         auto handler = guarded(dialogs_, [this, lane] { (this->*StakeHandlers[laneIndex(lane)])(); });
@@ -202,6 +195,12 @@ void TForm1::connectHandlers()
     }
     connect(ComboBox1, &DropDownBox::changedByPlayer, this,
             guarded(dialogs_, [this] { ComboBox1Change(); }));
+}
+
+void TForm1::pressStart()
+{
+    if (start->isEnabled() && !dialogs_.boxOpen())
+        startClick();
 }
 
 // By name and not by member on purpose: the handlers answer to whatever control bears the name,
@@ -338,7 +337,7 @@ void TForm1::closeRace()
     setCaption(Label1, QString::number(race_.creditTotal));
     Label5->show();
     Label6->show();
-    screenReader_->raceOver(race_.raceWinnings);
+    screenReader_->raceOver(race_.raceWinnings, race_.creditTotal);
 }
 
 void TForm1::stakeBoxChanged()
@@ -366,8 +365,7 @@ void TForm1::ComboBox1Change()
 
     std::array<GifPicture, LaneCount> pictures;
     try {
-        PictureBudget budget(skins::SkinBudgetBytes, skins::SkinBudgetPixels,
-                             devicePixelRatioF());
+        PictureBudget budget(skins::SkinBudget, devicePixelRatioF());
         const QString folder = locate_(skins::folderPath(*skin));
         for (int lane = 1; lane <= LaneCount; ++lane)
             pictures[laneIndex(lane)] = GifPicture::load(skins::picturePath(folder, lane), &budget);
@@ -425,6 +423,19 @@ void TForm1::clearPlaces()
 // The window's keys take the focus from no control, so they work wherever it is.
 void TForm1::createGameKeys()
 {
+    // START takes no focus, so the keyboard reaches it through the window's own shortcut; a
+    // shortcut of the button's would be dropped each time its caption changes. F5 presses it at
+    // once, so that the stakes close with the key and a key typed after it changes none; the
+    // button only shows its press for a moment.
+    auto *startKey = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    connect(startKey, &QShortcut::activated, this, guarded(dialogs_, [this] {
+                // Shown once pressed, refused or not: disabling the button would lift it.
+                const auto showPress = qScopeGuard([this, pressable = start->isEnabled()] {
+                    if (pressable)
+                        showPressedAMoment(start);
+                });
+                pressStart();
+            }));
     auto *newGameKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
     connect(newGameKey, &QShortcut::activated, this, guarded(dialogs_, [this] { newGame(); }));
     // Ctrl+M switches the sound off, and on again, for the rest of the run.

@@ -80,6 +80,7 @@ private:
     template <class Control>
     Control *laneControl(const char *prefix, int lane) const;
 
+    void pressStart();
     void setStakeBoxesVisible(bool visible);
     void focusFirstTabStop();
     void refuseForLackOfCredits(bool tellPlayer);

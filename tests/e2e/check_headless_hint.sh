@@ -27,3 +27,9 @@ identify shot.png
 # The shared view listens on this machine only, and the tunnel to it is printed beside it.
 grep -q "^  x11vnc -localhost " hint.txt && grep -q "^  ssh -L 5900:localhost:5900 " hint.txt ||
     { echo "no localhost-only share with its tunnel was printed"; exit 1; }
+# The share outlives its first viewer, and the tunnel names a host for the player to fill in,
+# explained on the line before it, not this machine's own name for itself.
+grep -q "^  x11vnc .* -forever " hint.txt ||
+    { echo "the share ends after its first viewer"; exit 1; }
+grep -q "^  ssh -L 5900:localhost:5900 [^ ]*@HOST$" hint.txt && grep -q "HOST being " hint.txt ||
+    { echo "the tunnel names no host to fill in"; exit 1; }

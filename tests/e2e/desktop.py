@@ -10,6 +10,7 @@ integrate_tarvenna.py do.
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -237,13 +238,27 @@ class Program:
         desktop.clear_cache()
         for i in range(desktop.get_child_count()):
             node = desktop.get_child_at_index(i)
-            if node is not None and node.get_process_id() == self.process.pid:
+            if node is not None and node.get_process_id() in self._processes():
                 # Read every property afresh: nothing here listens to change events.
                 node.set_cache_mask(Atspi.Cache.NONE)
                 return Accessible(node)
         return None
 
+    def _processes(self):
+        """The program's process, then its children: a desktop's launcher that waits for the
+        program it started is the program's parent."""
+        try:
+            with open(f"/proc/{self.process.pid}/task/{self.process.pid}/children") as children:
+                return [self.process.pid, *map(int, children.read().split())]
+        except OSError:  # ended already
+            return [self.process.pid]
+
     def close(self):
+        for child in self._processes()[1:]:
+            try:
+                os.kill(child, signal.SIGTERM)
+            except ProcessLookupError:  # ended meanwhile
+                pass
         if self.process.poll() is None:
             self.process.terminate()
             try:

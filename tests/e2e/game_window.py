@@ -55,10 +55,10 @@ class Tarvenna:
     """One run of the game in a fresh copy of its folder."""
 
     def __init__(self, program, artifacts, without_cars=False, stake_cue=None, audio_driver="disk",
-                 entry=None, player_skins=False, environment=None):
+                 entry=None, player_skins=False, environment=None, launcher=None):
         self.folder = fresh_folder("tarvenna-e2e-")
         if entry:
-            command, game, data = self._installed(entry, player_skins)
+            command, game, data = self._installed(entry, player_skins, launcher)
         else:
             game = data = os.path.join(self.folder, "game")
             shutil.copytree(os.path.dirname(os.path.abspath(program)), game)
@@ -80,21 +80,26 @@ class Tarvenna:
         env.update(QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                    SDL_AUDIODRIVER=audio_driver, SDL_DISKAUDIOFILE=self.audio_file,
                    XDG_DATA_HOME=data_folders, XDG_DATA_DIRS=data_folders)
+        if launcher:
+            # The launcher finds the program on the path, as a desktop's does; the player's own
+            # cars and stake cue are in the data home.
+            env["PATH"] = os.pathsep.join([*self.installed_path, env.get("PATH", "")])
+            self.player_data_home(data, os.path.join(data_folders, "tarvenna"))
         # An environment that needs files of its own writes them into the run's folder.
         env.update(environment(self.folder) if callable(environment) else environment or {})
         self.program = Program(command, game, env, artifacts)
 
-    def _installed(self, entry, player_skins):
-        """The command an installed desktop entry runs, a fresh folder of the player's to run it
-        in (empty, or holding the player's own cars, which are the installed runners), and the
-        installed data folder."""
+    def _installed(self, entry, player_skins, launcher):
+        """The command an installed desktop entry runs (or a desktop's launcher given the
+        entry), a fresh folder of the player's to run it in (empty, or holding the player's own
+        cars, which are the installed runners), and the installed data folder."""
         prefix = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(entry))))
         with open(entry, encoding="utf-8") as text:
             fields = dict(line.rstrip("\n").split("=", 1) for line in text if "=" in line)
         command = [word for word in shlex.split(fields["Exec"]) if not word.startswith("%")]
         # Found as a desktop finds it, on the path, here the installed tree's.
-        found = shutil.which(command[0], path=os.pathsep.join(
-            os.path.join(prefix, folder) for folder in ("games", "bin")))
+        self.installed_path = [os.path.join(prefix, folder) for folder in ("games", "bin")]
+        found = shutil.which(command[0], path=os.pathsep.join(self.installed_path))
         check(found, f"{command[0]} of {entry} is not installed under {prefix}")
         player = os.path.join(self.folder, "player")
         os.makedirs(player)
@@ -102,7 +107,17 @@ class Tarvenna:
         if player_skins:
             shutil.copytree(os.path.join(data, "skins", "Default"),
                             os.path.join(player, "skins", "cars"))
+        if launcher:
+            return [*launcher, os.path.abspath(entry)], player, data
         return [found] + command[1:], player, data
+
+    @staticmethod
+    def player_data_home(data, home):
+        """The player's own cars, which are the installed runners, and the player's own stake
+        cue, which is the installed start cue, in the player's data folder."""
+        shutil.copytree(os.path.join(data, "skins", "Default"), os.path.join(home, "skins", "cars"))
+        os.makedirs(os.path.join(home, "sound"))
+        shutil.copy(os.path.join(data, "sound", "beg.wav"), os.path.join(home, "sound", "bdz.wav"))
 
     def wait_until_shown(self):
         """Waits for the window and finds its controls."""

@@ -26,6 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop import (Atspi, Events, Failure, Program, VirtualScreen, Weston,  # noqa: E402
                      check, fresh_folder, on_private_session_bus, remove_folder,
                      wait_for_window, wait_until)
+from orca_ear import OrcaEar  # noqa: E402
 
 on_private_session_bus()
 
@@ -147,9 +148,10 @@ class Game:
 
 def command_line(program, artifacts, entry):
     """--help and --version answer on a machine without a display; anything else is refused
-    with one line and exit status 2."""
+    with one line naming it as typed and exit status 2; nothing at all says in one line that
+    there is no display, with exit status 3."""
     env = {key: value for key, value in os.environ.items()
-           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+           if key not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
 
     def start(*arguments):
         return subprocess.run([program, *arguments], env=env, capture_output=True, text=True,
@@ -162,13 +164,20 @@ def command_line(program, artifacts, entry):
     check(helped.returncode == 0 and helped.stdout.startswith("Usage: tarvenna [options]\n")
           and "--version" in helped.stdout and "--help" in helped.stdout,
           f"--help: status {helped.returncode}, {helped.stdout!r}")
-    for arguments, named in ((["--fullscreen"], "fullscreen"), (["skins"], "skins"),
-                             (["-v", "-x"], "x")):
+    for arguments, named in ((["--fullscreen"], "--fullscreen"), (["skins"], "skins"),
+                             (["-v", "-x"], "-x"), (["--"], "--"),
+                             (["-platform", "offscreen"], "-platform")):
         refused = start(*arguments)
         lines = refused.stderr.splitlines()
         check(refused.returncode == 2 and refused.stdout == "" and len(lines) == 1
               and f"'{named}'" in lines[0] and "--help" in lines[0],
               f"{arguments}: status {refused.returncode}, {refused.stdout!r} {refused.stderr!r}")
+    # Asked to play with no display, it says so in one line of its own and ends with status 3,
+    # before Qt would abort.
+    alone = start()
+    check(alone.returncode == 3 and alone.stdout == "" and len(alone.stderr.splitlines()) == 1
+          and "No display" in alone.stderr and "scripts/play.sh" in alone.stderr,
+          f"no display: status {alone.returncode}, {alone.stdout!r} {alone.stderr!r}")
 
 
 def entry_window_class(entry):
@@ -295,6 +304,75 @@ def keys_race(program, artifacts, entry):
         game.close()
 
 
+def orca_game(program, artifacts, entry):
+    """A blind player's whole game, by the keyboard alone, as Orca speaks it: the skin selector,
+    each lane's stake box as Tab reaches it, a bad stake's error box, the stake typed, each
+    finish as it happens, the race's end with the winnings and the credits, and Ctrl+N."""
+    ear = OrcaEar(artifacts)
+    try:
+        game = Game(program, artifacts)
+    except BaseException:
+        ear.close()
+        raise
+    try:
+        game.wait_until_shown()
+        ear.hear("the skin selector", lambda said: "скин" in said, since=0)
+
+        def reach(key, lane):
+            since = ear.mark()
+            game.program.keys(key)
+            ear.hear(f"lane {lane}'s stake box", lambda said: f"Ставка на дорожку {lane}" in said,
+                     since)
+        for lane in LANES:
+            reach("Tab", lane)
+        for lane in reversed(range(1, 6)):
+            reach("shift+Tab", lane)
+
+        since = ear.mark()
+        game.program.type("x")
+        wait_until("START to be enabled", lambda: game.start().enabled, timeout=20)
+        game.program.keys("F5")
+        ear.hear("the error box", lambda said: "'x' is not a valid integer value" in said, since)
+        since = ear.mark()
+        game.program.keys("Return")
+        wait_until("the error box to close", lambda: not game.boxes(), timeout=20)
+        ear.hear("lane 1's stake box again, the keyboard back in the window",
+                 lambda said: "Ставка на дорожку 1" in said, since)
+        since = ear.mark()
+        game.program.keys("ctrl+a")
+        game.program.type("1")
+        wait_until('lane 1\'s stake to read "100"', lambda: game.stake_box(1).name == "100",
+                   timeout=20)
+        # Orca reads the typed digit, then the rest the box completes it with, selected.
+        ear.hear("the stake typed", lambda said: said in ("100", "00"), since)
+
+        since = ear.mark()
+        game.race()
+        credits = game.credits()
+        winnings = game.control("label", lambda c: c.name and c.description.startswith(
+            "Забег окончен"), "winnings").name
+        ending = ear.hear("the race's end", lambda said: "Забег окончен" in said, since)
+        check(f"выигрыш {winnings}" in ending and f"кредиты {credits}" in ending,
+              f"the race's end was told as {ending!r}, with {winnings} won and {credits} credits")
+        race = ear.heard()[since:]
+        check(not any("Время" in said for said in race),
+              f"a running time was spoken: {race}")
+        for lane in LANES:
+            place = game.place_label(lane).name
+            told = [said for said in race if f"Дорожка {lane}: место " in said]
+            check(len(told) == 1 and f"Дорожка {lane}: место {place}" in told[0],
+                  f"lane {lane} came in {place}th and its finish was told as {told}")
+
+        since = ear.mark()
+        game.program.keys("ctrl+n")
+        ear.hear("the skin selector after Ctrl+N", lambda said: "скин" in said, since)
+        check(game.credits() == "1000", f"the credits are {game.credits()} after Ctrl+N")
+        print("What Orca said:\n  " + "\n  ".join(ear.heard()))
+    finally:
+        game.close()
+        ear.close()
+
+
 def copy_folder(source, target):
     shutil.copytree(source, target, dirs_exist_ok=True)
 
@@ -331,6 +409,7 @@ CHECKS = {
     "screen_reader_race": screen_reader_race,
     "keys_race": keys_race,
     "search_path": search_path,
+    "orca_game": orca_game,
 }
 
 

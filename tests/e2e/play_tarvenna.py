@@ -10,9 +10,9 @@ The scenarios are here; game_window.py drives the window (the program on the vir
 controls, clicks, keys and screenshots) and cue_ear.py tells its cues apart in the sound output.
 
 Each scenario starts the game in a fresh copy of its folder; the installed_* scenarios start an
-installed copy through its desktop entry's Exec, in a fresh folder of the player's. The
-screenshots of a failed scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after
-the last full race.
+installed copy through its desktop entry's Exec, in a fresh folder of the player's, and the
+launched_* ones through a desktop's launcher given the whole entry. The screenshots of a failed
+scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after the last full race.
 """
 
 import argparse
@@ -730,6 +730,20 @@ CAR_BOTTOM_ROW = 30 + 24
 def installed_player_skins(game):
     """The installed program started in the player's folder of skins reads the player's own
     cars there, not its own."""
+    check_player_cars(game)
+
+
+def launched_player_data(game):
+    """The installed program started by a desktop's launcher, which honours the whole entry,
+    reads the player's own stake cue and cars from the player's data folder, not its own."""
+    heard = CueEar(game).heard(lambda: game.type_stake(1, MOUSE_STAKES[1]), listen=2.0)
+    check(heard and set(heard) == {"beg"},
+          f"a stake sounded as {heard or 'nothing'}, not as the player's own cue")
+    check_player_cars(game)
+
+
+def check_player_cars(game):
+    """The cars the player put in place of the game's are the standard runners."""
     game.choose_cars()
     image = wait_for_screen(game, "the lanes to turn grey and silver", "player-cars",
                             lambda shot: lane_colours(shot) == CAR_COLOURS, timeout=20,
@@ -764,6 +778,7 @@ SCENARIOS = {
     "forced_size": (forced_size, {}),
     "installed_elsewhere": (installed_elsewhere, {"installed": True}),
     "installed_player_skins": (installed_player_skins, {"installed": True, "player_skins": True}),
+    "launched_player_data": (launched_player_data, {"installed": True, "launcher": ["dex", "--wait"]}),
 }
 BUILT_SCENARIOS = [name for name, (_, options) in SCENARIOS.items() if "installed" not in options]
 

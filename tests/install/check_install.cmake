@@ -28,25 +28,33 @@ expect_line("Name=Tarvenna")
 expect_line("Name[ru]=Тарвенна")
 expect_line("Exec=tarvenna")
 expect_line("Icon=${APP_ID}")
-expect_line("Path=${PREFIX}/${DATADIR}/tarvenna")
 expect_line("Categories=Game;SportsGame;")
 # The window announces the entry's id, so a desktop shows the entry's icon and groups the window
 # with its launcher.
 expect_line("StartupNotify=true")
 expect_line("StartupWMClass=${APP_ID}")
 
-# The entry's own Path must hold the folders the game reads by relative paths.
-string(REGEX MATCH "\nPath=([^\n]*)" path_line "\n${text}")
-set(data_dir ${CMAKE_MATCH_1})
+# No folder to start in: a launcher starts the game where the player is, so the player's own
+# skins come before the game's, which the game finds from the program's folder.
+string(FIND "\n${text}" "\nPath=" at)
+if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${entry} names a folder to start the game in; it reads:\n${text}")
+endif()
+
+set(data_dir ${PREFIX}/${DATADIR}/tarvenna)
 set(expected_files ${PREFIX}/${BINDIR}/tarvenna
                    ${PREFIX}/${DATADIR}/metainfo/${APP_ID}.metainfo.xml
                    ${PREFIX}/${MANDIR}/man6/tarvenna.6.gz
                    ${PREFIX}/${DOCDIR}/copyright
                    ${PREFIX}/${DOCDIR}/changelog.gz
                    ${PREFIX}/${DOCDIR}/README.md.gz)
+set(icons ${PREFIX}/${DATADIR}/icons/hicolor)
 foreach(size IN LISTS ICON_SIZES)
-    list(APPEND expected_files ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png)
+    list(APPEND expected_files ${icons}/${size}x${size}/apps/${APP_ID}.png)
 endforeach()
+set(scalable_icon ${icons}/scalable/apps/${APP_ID}.svg)
+set(symbolic_icon ${icons}/symbolic/apps/${APP_ID}-symbolic.svg)
+list(APPEND expected_files ${scalable_icon} ${symbolic_icon})
 foreach(lane RANGE 1 6)
     list(APPEND expected_files ${data_dir}/skins/Default/${lane}.gif ${data_dir}/skins/cars/${lane}.gif)
 endforeach()
@@ -68,3 +76,42 @@ foreach(tag "<id>${APP_ID}</id>" "<launchable type=\"desktop-id\">${APP_ID}.desk
         message(FATAL_ERROR "the metainfo lacks ${tag}")
     endif()
 endforeach()
+
+# The SVG icons are well-formed XML and render as librsvg, which desktops draw icons with, reads
+# them: the scalable one as the same car as the largest PNG, the symbolic one in one colour alone,
+# with no outline, for the desktop to tint.
+find_program(XMLLINT xmllint REQUIRED)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(IMAGEMAGICK_COMPARE compare REQUIRED)
+function(run_checked)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                    ERROR_VARIABLE output)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed (${result}):\n${output}")
+    endif()
+endfunction()
+run_checked(${XMLLINT} --noout ${scalable_icon} ${symbolic_icon})
+list(GET ICON_SIZES -1 largest)
+set(rendered ${PREFIX}/../icon-check)
+file(MAKE_DIRECTORY ${rendered})
+run_checked(${RSVG_CONVERT} --width ${largest} --height ${largest} --output
+            ${rendered}/scalable.png ${scalable_icon})
+run_checked(${RSVG_CONVERT} --output ${rendered}/symbolic.png ${symbolic_icon})
+# The root-mean-square difference of the channels, from 0 to 1, in brackets.
+execute_process(COMMAND ${IMAGEMAGICK_COMPARE} -metric RMSE ${rendered}/scalable.png
+                        ${icons}/${largest}x${largest}/apps/${APP_ID}.png null:
+                ERROR_VARIABLE difference)
+string(REGEX MATCH "\\(([0-9.e-]+)\\)" _ "${difference}")
+if(NOT CMAKE_MATCH_1 OR CMAKE_MATCH_1 GREATER 0.03)
+    message(FATAL_ERROR "the scalable icon does not draw the ${largest}-pixel icon's car: "
+                        "${difference}")
+endif()
+file(READ ${symbolic_icon} symbolic)
+string(REGEX MATCHALL "fill=\"[^\"]*\"" fills "${symbolic}")
+list(REMOVE_DUPLICATES fills)
+list(LENGTH fills colours)
+string(FIND "${symbolic}" "stroke" stroked)
+if(NOT colours EQUAL 1 OR NOT stroked EQUAL -1)
+    message(FATAL_ERROR "the symbolic icon is not in one colour alone (${fills}, stroke at "
+                        "${stroked}):\n${symbolic}")
+endif()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package from the build's install rules, checks it with lintian, reads its
 # dependencies, unpacks it into a scratch root, checks the program's hardening and stripping and
-# starts the unpacked copy through its desktop entry, in a folder of its own, on a virtual display.
+# starts the unpacked copy through its desktop entry, in a folder of its own and by a desktop's
+# launcher, on a virtual display.
 #   check_package.sh <cpack> <build dir> <scratch dir> <python> <play_tarvenna.py> <app id>
 set -euo pipefail
 cpack=$1 build=$2 scratch=$3 python=$4 play=$5 app_id=$6
@@ -26,20 +27,23 @@ for needed in libqt6widgets6 qt6-qpa-plugins libgif7 libsdl2-2.0-0 fonts-liberat
 done
 
 dpkg-deb -x "$package" "$scratch/root"
-# Built as Debian builds its own (dpkg-buildflags, hardening=+all), stripped, no debug
-# information. Debian 12's flags give no control-flow protection, so that is not asked for.
-# None of the program's calls into the C library has a buffer whose size the compiler knows, so
-# none can be fortified, and hardening-check fails a binary with no fortified call (lintian shows
-# the same finding as information only, for its false positives); so the binary is checked for
-# the rest, and every one of its sources for having been compiled with the fortified functions.
+# Built as Debian builds its own (dpkg-buildflags, hardening=+all) with control-flow and
+# stack-clash protection besides, stripped, no debug information, and every check of
+# hardening-check passed. Stack-clash probes show only in functions with a frame beyond a page,
+# which the program may not have (hardening-check then says "unknown"), and a fortified call only
+# where the compiler knows a buffer's size; so every one of the program's sources is also checked
+# for having been compiled with each of the three.
 program="$scratch/root/usr/games/tarvenna"
-hardening-check --nocfprotection --nofortify "$program"
+hardening-check "$program"
 "$python" - "$build/compile_commands.json" <<'EOF'
 import json, sys
 sources = [entry for entry in json.load(open(sys.argv[1])) if "/src/" in entry["file"]]
-unfortified = [entry["file"] for entry in sources if "-D_FORTIFY_SOURCE=" not in entry["command"]]
-if not sources or unfortified:
-    sys.exit(f"compiled without -D_FORTIFY_SOURCE: {unfortified or 'no sources found'}")
+if not sources:
+    sys.exit("no sources found")
+for flag in ("-D_FORTIFY_SOURCE=", "-fstack-clash-protection", "-fcf-protection=full"):
+    without = [entry["file"] for entry in sources if flag not in entry["command"]]
+    if without:
+        sys.exit(f"compiled without {flag}: {without}")
 EOF
 if readelf --section-headers "$program" | grep -E '\.(debug_|symtab)'; then
     echo "$program carries debug information or a symbol table"
@@ -54,8 +58,10 @@ done
 complaints=$(desktop-file-validate "$entry")
 [[ -z "$complaints" ]] || { echo "$complaints"; exit 1; }
 appstreamcli validate --no-net "$scratch/root/usr/share/metainfo/$app_id.metainfo.xml"
+# Started as the player's desktop starts it, by a launcher that honours the whole entry, the
+# game reads the player's own skin and cue from the player's data folder.
 "$python" "$play" --entry "$entry" \
-    --artifacts "$scratch/artifacts" installed_elsewhere
+    --artifacts "$scratch/artifacts" installed_elsewhere launched_player_data
 # The unpacked program announces the entry's id: WM_CLASS under X, the app id under Wayland.
 "$python" "$(dirname "$play")/integrate_tarvenna.py" --program "$program" --entry "$entry" \
     --artifacts "$scratch/artifacts" window_ids

@@ -31,6 +31,7 @@ public:
             onError();
     }
     void showMessage(const QString &text) override { messages << text; }
+    bool boxOpen() const override { return false; } // each box is closed as soon as it is shown
     std::function<void()> onError; // runs where the modal box would open
     QStringList errors;
     QStringList messages;

@@ -16,10 +16,11 @@ namespace {
 // of the height, because at 16 pixels a long low car is only a red line.
 constexpr double designSize = 32;
 
-QPainterPath body()
+// The body down to its bottom edge, whose corners are rounded by the radius given.
+QPainterPath body(double bottom = 24, double corner = 2)
 {
     QPainterPath path;
-    path.moveTo(1.5, 22);
+    path.moveTo(1.5, bottom - corner);
     path.lineTo(1.5, 15);
     path.quadTo(1.5, 12.5, 4.5, 12.5);
     path.lineTo(8.5, 12.5);
@@ -29,10 +30,10 @@ QPainterPath body()
     path.quadTo(22.5, 5, 23.5, 6.5);
     path.lineTo(27, 12.5);
     path.quadTo(30.5, 13, 30.5, 16.5);
-    path.lineTo(30.5, 22);
-    path.quadTo(30.5, 24, 28.5, 24);
-    path.lineTo(3.5, 24);
-    path.quadTo(1.5, 24, 1.5, 22);
+    path.lineTo(30.5, bottom - corner);
+    path.quadTo(30.5, bottom, 30.5 - corner, bottom);
+    path.lineTo(1.5 + corner, bottom);
+    path.quadTo(1.5, bottom, 1.5, bottom - corner);
     path.closeSubpath();
     return path;
 }
@@ -48,12 +49,88 @@ QPainterPath window()
     return path;
 }
 
-void drawWheel(QPainter &painter, QPointF centre)
+QPainterPath disc(QPointF centre, double radius)
 {
-    painter.setBrush(QColor::fromRgb(ink::tyre));
-    painter.drawEllipse(centre, 5, 5);
-    painter.setBrush(QColor::fromRgb(ink::silver));
-    painter.drawEllipse(centre, 2.2, 2.2);
+    QPainterPath path;
+    path.addEllipse(centre, radius, radius);
+    return path;
+}
+
+const QList<QPointF> wheelCentres = {{8.5, 24.5}, {23.5, 24.5}};
+constexpr double tyreRadius = 5;
+constexpr double hubRadius = 2.2;
+// The dark grey symbolic icons are drawn in; a desktop tints them as it needs.
+constexpr QRgb symbolicInk = qRgb(0x2e, 0x34, 0x36);
+
+// One shape of the icon and its fill, outlined in ink::outline, in the order they are painted.
+struct Shape {
+    QPainterPath path;
+    QRgb fill;
+};
+
+QList<Shape> carShapes()
+{
+    QList<Shape> shapes = {{body(), ink::red},
+                           {window(), ink::skyBlue},
+                           {disc({28.2, 15.5}, 1.3), ink::yellow}};
+    for (const QPointF centre : wheelCentres) {
+        shapes.append({disc(centre, tyreRadius), ink::tyre});
+        shapes.append({disc(centre, hubRadius), ink::silver});
+    }
+    return shapes;
+}
+
+// A path as SVG path data, in the design's units.
+QString svgPathData(const QPainterPath &path)
+{
+    QStringList words;
+    const auto point = [](double x, double y) {
+        return QString::number(x, 'g', 6) + u',' + QString::number(y, 'g', 6);
+    };
+    QPointF subpathStart;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            words << u'M' + point(element.x, element.y);
+            subpathStart = element;
+        } else if (element.isLineTo()) {
+            words << u'L' + point(element.x, element.y);
+        } else if (element.isCurveTo()) {
+            const QPainterPath::Element second = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            words << u'C' + point(element.x, element.y) << point(second.x, second.y)
+                  << point(end.x, end.y);
+            i += 2;
+        }
+        // A subpath that ends where it began is closed, so its outline joins there.
+        const bool lastOfSubpath = i + 1 == path.elementCount() || path.elementAt(i + 1).isMoveTo();
+        if (lastOfSubpath && QPointF(path.elementAt(i)) == subpathStart && !element.isMoveTo())
+            words << QStringLiteral("Z");
+    }
+    return words.join(u' ');
+}
+
+QString svgColour(QRgb colour)
+{
+    return QColor::fromRgb(colour).name(QColor::HexRgb);
+}
+
+QByteArray svgDocument(int pixels, const QString &content)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                          "viewBox=\"0 0 %2 %2\">\n%3</svg>\n")
+        .arg(pixels)
+        .arg(designSize)
+        .arg(content)
+        .toUtf8();
+}
+
+void save(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
 }
 
 } // namespace
@@ -70,17 +147,45 @@ QImage drawIcon(int size)
     const double outlinePixels = std::max(1.0, size / 32.0);
     painter.setPen(QPen(QColor::fromRgb(ink::outline), outlinePixels / scale, Qt::SolidLine,
                         Qt::RoundCap, Qt::RoundJoin));
-
-    painter.setBrush(QColor::fromRgb(ink::red));
-    painter.drawPath(body());
-    painter.setBrush(QColor::fromRgb(ink::skyBlue));
-    painter.drawPath(window());
-    painter.setBrush(QColor::fromRgb(ink::yellow));
-    painter.drawEllipse(QPointF(28.2, 15.5), 1.3, 1.3);
-    drawWheel(painter, {8.5, 24.5});
-    drawWheel(painter, {23.5, 24.5});
+    for (const Shape &shape : carShapes()) {
+        painter.setBrush(QColor::fromRgb(shape.fill));
+        painter.drawPath(shape.path);
+    }
     painter.end();
     return icon.convertToFormat(QImage::Format_ARGB32);
+}
+
+QByteArray scalableIcon()
+{
+    // Outlined a thirty-second of the icon wide, as the large PNGs are.
+    QString shapes = QStringLiteral("<g stroke=\"%1\" stroke-width=\"1\" stroke-linecap=\"round\" "
+                                    "stroke-linejoin=\"round\">\n")
+                         .arg(svgColour(ink::outline));
+    for (const Shape &shape : carShapes()) {
+        shapes += QStringLiteral("<path fill=\"%1\" d=\"%2\"/>\n")
+                      .arg(svgColour(shape.fill), svgPathData(shape.path));
+    }
+    return svgDocument(256, shapes + QStringLiteral("</g>\n"));
+}
+
+QByteArray symbolicIcon()
+{
+    // In one colour the wheels stand apart from the body by a gap, three quarters of a pixel at
+    // 16 pixels: the body ends above them, and they are a little smaller and lower, so that the
+    // body keeps its height. Every hole lies inside its shape, and the shapes lie apart, so
+    // filling even-odd cuts the holes.
+    constexpr double gap = 1.5;
+    constexpr double tyre = 4.5;
+    constexpr double hub = 2;
+    constexpr double wheelsAt = 25;
+    QPainterPath silhouette = body(wheelsAt - tyre - gap, 1.5);
+    silhouette.addPath(window());
+    for (const QPointF centre : wheelCentres) {
+        silhouette.addPath(disc({centre.x(), wheelsAt}, tyre));
+        silhouette.addPath(disc({centre.x(), wheelsAt}, hub));
+    }
+    return svgDocument(16, QStringLiteral("<path fill=\"%1\" fill-rule=\"evenodd\" d=\"%2\"/>\n")
+                               .arg(svgColour(symbolicInk), svgPathData(silhouette)));
 }
 
 void writeIcons(const QString &folder, const QList<int> &sizes)
@@ -92,6 +197,8 @@ void writeIcons(const QString &folder, const QList<int> &sizes)
             !file.commit())
             throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
     }
+    save(folder + QStringLiteral("/scalable.svg"), scalableIcon());
+    save(folder + QStringLiteral("/symbolic.svg"), symbolicIcon());
 }
 
 } // namespace artgen

@@ -12,7 +12,16 @@ namespace artgen {
 // outline at least a pixel wide, so it stays a car in a 16-pixel menu.
 QImage drawIcon(int size);
 
-// Writes drawIcon(size) as <folder>/<size>.png for each of the sizes. Throws std::runtime_error.
+// The same car as a scalable SVG document, for desktops that draw the icon at any size.
+QByteArray scalableIcon();
+
+// The car's silhouette in one colour, as an SVG document on a 16-pixel square, for panels and
+// other places that tint an icon to match the text beside it: the body with its window cut out
+// and, apart from it, the wheels with their hubs cut out.
+QByteArray symbolicIcon();
+
+// Writes drawIcon(size) as <folder>/<size>.png for each of the sizes, and scalableIcon() and
+// symbolicIcon() as <folder>/scalable.svg and <folder>/symbolic.svg. Throws std::runtime_error.
 void writeIcons(const QString &folder, const QList<int> &sizes);
 
 } // namespace artgen

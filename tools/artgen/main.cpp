@@ -2,7 +2,8 @@
 // Draws the game's pictures and synthesises its sound cues:
 //   artgen <game folder> <icon folder> <icon size>...
 // writes skins/Default/1..6.gif, skins/cars/1..6.gif and sound/*.wav into the game folder, and
-// the program icon at each size as <icon folder>/<size>.png.
+// the program icon at each size as <icon folder>/<size>.png, as scalable.svg and as its
+// one-colour symbolic.svg.
 
 #include "cars.h"
 #include "gifwriter.h"

@@ -13,37 +13,117 @@ CommandLine finish(int status, const QString &output, const QString &errorOutput
     return {false, status, output, errorOutput};
 }
 
+const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
+                                    QStringLiteral("Show this help and end."));
+const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
+                                       QStringLiteral("Show the version and end."));
+
+// Told after the options in --help, each paragraph a line of up to 80 columns.
+const QString helpEpilogue = QStringLiteral(
+    "\nAny other argument is refused, and so are Qt's own options (-platform, -style,\n"
+    "-reverse...): Qt's environment variables (QT_QPA_PLATFORM, QT_STYLE_OVERRIDE...)\n"
+    "do their work.\n"
+    "\n"
+    "Exit status: 0; 2 for an argument refused; 3 when there is no display to open\n"
+    "the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
+
+// The options each argument asks for, read as getopt reads them: "--name", "-n", or short names
+// run together ("-hv"). An argument that is none of these, and every one after "--", is refused
+// as typed, with what makes it so.
+struct Reading {
+    QList<const QCommandLineOption *> asked;
+    QStringList refusals;
+};
+
+const QCommandLineOption *optionNamed(const QString &name)
+{
+    for (const QCommandLineOption *option : {&helpOption, &versionOption}) {
+        if (option->names().contains(name))
+            return option;
+    }
+    return nullptr;
+}
+
+Reading readArguments(const QStringList &arguments)
+{
+    Reading reading;
+    bool optionsEnded = false;
+    for (const QString &argument : arguments) {
+        const auto refuse = [&reading, &argument](const char *why) {
+            reading.refusals << QStringLiteral("%1 '%2'").arg(QLatin1String(why), argument);
+        };
+        if (argument == u"--")
+            optionsEnded = true;
+        if (optionsEnded || argument.size() < 2 || !argument.startsWith(u'-')) {
+            refuse("unexpected argument");
+        } else if (argument.startsWith(u"--")) {
+            const QString name = argument.mid(2).section(u'=', 0, 0);
+            const QCommandLineOption *option = name.size() > 1 ? optionNamed(name) : nullptr;
+            if (!option)
+                refuse("unknown option");
+            else if (argument.contains(u'='))
+                refuse("unexpected value in");
+            else
+                reading.asked << option;
+        } else {
+            QList<const QCommandLineOption *> shorts;
+            for (const QChar letter : argument.mid(1))
+                shorts << optionNamed(letter);
+            if (shorts.contains(nullptr))
+                refuse("unknown option");
+            else
+                reading.asked << shorts;
+        }
+    }
+    return reading;
+}
+
+bool displayNamed(const QProcessEnvironment &environment)
+{
+    // A compositor that starts the program itself may hand it its connection in WAYLAND_SOCKET.
+    // A platform the player chose is Qt's to try.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
+        if (!environment.value(QLatin1String(name)).isEmpty())
+            return true;
+    }
+    return !displayFromEnvironment;
+}
+
 } // namespace
 
-CommandLine readCommandLine(const QStringList &arguments, const QString &version)
+CommandLine readCommandLine(const QStringList &arguments, const QString &version,
+                            const QProcessEnvironment &environment)
 {
     const QString program = QFileInfo(arguments.value(0)).fileName();
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Bet credits on six runners racing across coloured lanes."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and end."));
-    const QCommandLineOption versionOption({QStringLiteral("v"), QStringLiteral("version")},
-                                           QStringLiteral("Show the version and end."));
-    parser.addOption(help);
-    parser.addOption(versionOption);
-
-    QString refusal;
-    if (!parser.parse(arguments))
-        refusal = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        refusal = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    if (!refusal.isEmpty()) {
+    const Reading reading = readArguments(arguments.mid(1));
+    if (!reading.refusals.isEmpty()) {
+        QString refusal = reading.refusals.join(QStringLiteral(", "));
+        refusal[0] = refusal[0].toUpper();
         return finish(UsageError, {},
-                      QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(program, refusal));
+                      QStringLiteral("%1: %2. Try '%1 --help'.\n").arg(program, refusal));
     }
-    if (parser.isSet(help)) {
+    if (reading.asked.contains(&helpOption)) {
+        QCommandLineParser parser;
+        parser.setApplicationDescription(
+            QStringLiteral("Bet credits on six runners racing across coloured lanes."));
+        parser.addOption(helpOption);
+        parser.addOption(versionOption);
         // Qt's usage line names the application object's program, and there is none yet.
         const QString options = parser.helpText().section(u'\n', 1);
-        return finish(0, QStringLiteral("Usage: %1 [options]\n").arg(program) + options);
+        return finish(0, QStringLiteral("Usage: %1 [options]\n").arg(program) + options +
+                             helpEpilogue);
     }
-    if (parser.isSet(versionOption))
+    if (reading.asked.contains(&versionOption))
         return finish(0, QStringLiteral("%1 %2\n").arg(program, version));
+    if (!displayNamed(environment)) {
+        return finish(NoDisplay, {},
+                      QStringLiteral("%1: No display found: neither DISPLAY nor WAYLAND_DISPLAY "
+                                     "is set. Start it from a desktop session, or on a machine "
+                                     "without one with scripts/play.sh from the game's source, "
+                                     "which starts it on a virtual display and says how to "
+                                     "look at it.\n")
+                          .arg(program));
+    }
     return {};
 }
 

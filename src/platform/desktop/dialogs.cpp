@@ -3,12 +3,14 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 
 namespace tarvenna {
@@ -63,6 +65,20 @@ public:
     }
 
 protected:
+    // A window manager whose focus follows the mouse gives the keyboard to no window once a box
+    // closes, and the player's next key would be lost: the window the box served takes it back,
+    // once the box is gone.
+    void hideEvent(QHideEvent *event) override
+    {
+        QMessageBox::hideEvent(event);
+        if (QWidget *window = parentWidget(); window && !event->spontaneous()) {
+            QTimer::singleShot(0, window, [window] {
+                if (window->isVisible())
+                    window->activateWindow();
+            });
+        }
+    }
+
     void showEvent(QShowEvent *event) override
     {
         QMessageBox::showEvent(event); // settles the box's size and places it over its parent
@@ -126,14 +142,32 @@ QString errorBoxText(const QString &message)
 
 void ModalDialogs::showError(const QString &message)
 {
-    ScreenCentredBox box(QMessageBox::Critical, errorBoxText(message), parent_);
-    box.exec();
+    ask({true, errorBoxText(message)});
 }
 
 void ModalDialogs::showMessage(const QString &text)
 {
-    ScreenCentredBox box(QMessageBox::NoIcon, text, parent_);
-    box.exec();
+    ask({false, text});
+}
+
+void ModalDialogs::ask(Box box)
+{
+    waiting_.push_back(std::move(box));
+    if (waiting_.size() == 1 && !showing_)
+        QTimer::singleShot(0, &opener_, [this] { showWaitingBoxes(); });
+}
+
+void ModalDialogs::showWaitingBoxes()
+{
+    showing_ = true;
+    while (!waiting_.empty()) {
+        const Box next = waiting_.front();
+        waiting_.pop_front();
+        ScreenCentredBox box(next.error ? QMessageBox::Critical : QMessageBox::NoIcon, next.text,
+                             parent_);
+        box.exec();
+    }
+    showing_ = false;
 }
 
 } // namespace tarvenna

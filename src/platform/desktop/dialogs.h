@@ -3,7 +3,9 @@
 
 #include "platform/files/gameerror.h"
 
+#include <QObject>
 #include <QString>
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -30,8 +32,13 @@ public:
     virtual void showError(const QString &message) = 0;
     // The message box: no icon, one OK button that also answers Enter and Esc.
     virtual void showMessage(const QString &text) = 0;
+    // Whether a box is waiting to open or open: the window under it takes no press meanwhile.
+    virtual bool boxOpen() const = 0;
 };
 
+// The boxes open once the event that asked for them has been handled, one at a time: a press
+// from a screen reader is answered before its box opens, and a box asked for while another is
+// open follows it instead of opening inside it.
 class ModalDialogs final : public Dialogs {
 public:
     explicit ModalDialogs(QWidget *parent = nullptr) : parent_(parent) {}
@@ -39,9 +46,20 @@ public:
     void setParent(QWidget *parent) { parent_ = parent; }
     void showError(const QString &message) override;
     void showMessage(const QString &text) override;
+    bool boxOpen() const override { return !waiting_.empty() || showing_; }
 
 private:
+    struct Box {
+        bool error;
+        QString text;
+    };
+    void ask(Box box);
+    void showWaitingBoxes();
+
     QWidget *parent_;
+    std::deque<Box> waiting_;
+    bool showing_ = false;
+    QObject opener_; // ends a box's pending opening when the boxes go
 };
 
 // Wraps an event handler so that an error escaping it is shown in the error box and the game

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/dropdownbox.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -51,6 +54,28 @@ protected:
         }
         if (step_(redo))
             edited_ = true;
+    }
+
+    // Qt selects the text for the keyboard's focus alone; a screen reader's, which comes with no
+    // reason, selects it too, so that a stake typed next replaces "no stake" as after Tab.
+    //
+    // Qt reports the focus on the box, which it names by its text, and Orca reads no more of
+    // it: the field, named for what it holds, is where the keys go. Told once the box's own
+    // report has gone out, so that it comes last.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() == Qt::OtherFocusReason && !hasSelectedText())
+            selectAll();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus())
+                    return;
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focus);
+            },
+            Qt::QueuedConnection);
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -147,6 +172,25 @@ void DropDownBox::wheelEvent(QWheelEvent *event)
         QComboBox::wheelEvent(event);
     else
         event->ignore();
+}
+
+// The style keeps its drawings of the box (in Qt's pixmap cache) under the identity of the
+// palette they were drawn with, and each time the lane under the box changes colour Qt makes the
+// box a new palette, though a skin switch only brings back colours it had before. The drawings
+// would pile up with every switch: the pictures up to the cache's 10 MB, their names for good.
+// Drawn with the first palette of each look, the box keeps one set of drawings per look.
+void DropDownBox::initStyleOption(QStyleOptionComboBox *option) const
+{
+    QComboBox::initStyleOption(option);
+    constexpr std::size_t MostLooks = 8; // the skins' colours, in a theme or two
+    const auto same = std::find(looks_.begin(), looks_.end(), option->palette);
+    if (same != looks_.end()) {
+        option->palette = *same;
+        return;
+    }
+    if (looks_.size() == MostLooks)
+        looks_.erase(looks_.begin());
+    looks_.push_back(option->palette);
 }
 
 // Qt's box also announces its item as activated when editing finishes (Enter, the focus

@@ -43,6 +43,7 @@ signals:
 
 protected:
     void wheelEvent(QWheelEvent *event) override;
+    void initStyleOption(QStyleOptionComboBox *option) const override;
 
 private:
     // What the box shows, as far as stepping through the history restores it.
@@ -58,6 +59,9 @@ private:
     void record(const Shown &before);
     bool stepThroughHistory(bool forth);
     bool putBackWhileClosed();
+
+    // The palettes the box has been drawn with, the first of each look (see initStyleOption).
+    mutable std::vector<QPalette> looks_;
     Shown shown() const;
     void tellOfChange();
 

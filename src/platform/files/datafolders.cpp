@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/datafolders.h"
+#include "platform/files/regularfile.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace tarvenna {
 
@@ -11,15 +11,17 @@ namespace {
 const QString GameFolderName = QStringLiteral("tarvenna");
 
 // The freedesktop rules: a variable unset or empty takes its default, and a relative folder in
-// it is ignored.
-QStringList absoluteFolders(const QString &list, const QString &fallback)
+// it is ignored. XDG_DATA_HOME is one folder, whatever it holds; XDG_DATA_DIRS a list.
+QStringList absoluteFolders(const QString &value, const QString &fallback, bool list)
 {
-    QStringList folders;
-    for (const QString &folder : (list.isEmpty() ? fallback : list).split(u':', Qt::SkipEmptyParts)) {
+    const QString folders = value.isEmpty() ? fallback : value;
+    QStringList found;
+    for (const QString &folder :
+         list ? folders.split(u':', Qt::SkipEmptyParts) : QStringList{folders}) {
         if (QDir::isAbsolutePath(folder))
-            folders << QDir::cleanPath(folder + u'/' + GameFolderName);
+            found << QDir::cleanPath(folder + u'/' + GameFolderName);
     }
-    return folders;
+    return found;
 }
 
 } // namespace
@@ -30,15 +32,15 @@ DataFolders::DataFolders(QStringList searchPath, QString ownFolder)
 }
 
 DataFolders DataFolders::freedesktop(const QString &workingFolder,
-                                     const QProcessEnvironment &environment,
+                                     const std::function<QString(const QString &)> &variable,
                                      const QString &ownFolder)
 {
-    const QString home = environment.value(QStringLiteral("HOME"));
+    const QString home = variable(QStringLiteral("HOME"));
     const QString homeData = home.isEmpty() ? QString() : home + QStringLiteral("/.local/share");
     QStringList path{QDir::cleanPath(workingFolder)};
-    path << absoluteFolders(environment.value(QStringLiteral("XDG_DATA_HOME")), homeData);
-    path << absoluteFolders(environment.value(QStringLiteral("XDG_DATA_DIRS")),
-                            QStringLiteral("/usr/local/share/:/usr/share/"));
+    path << absoluteFolders(variable(QStringLiteral("XDG_DATA_HOME")), homeData, false);
+    path << absoluteFolders(variable(QStringLiteral("XDG_DATA_DIRS")),
+                            QStringLiteral("/usr/local/share/:/usr/share/"), true);
     path << QDir::cleanPath(ownFolder);
     path.removeDuplicates();
     return DataFolders(path, QDir::cleanPath(ownFolder));
@@ -46,12 +48,19 @@ DataFolders DataFolders::freedesktop(const QString &workingFolder,
 
 QString DataFolders::locate(const QString &relative) const
 {
+    const QString own = ownFolder_.isEmpty() ? relative : ownFolder_ + u'/' + relative;
+    const FileKind wanted = fileKind(own);
+    const auto counts = [wanted](FileKind kind) {
+        if (wanted == FileKind::Folder || wanted == FileKind::Regular)
+            return kind == wanted;
+        return kind == FileKind::Folder || kind == FileKind::Regular;
+    };
     for (const QString &folder : searchPath_) {
         const QString path = folder + u'/' + relative;
-        if (QFileInfo::exists(path))
+        if (counts(fileKind(path)))
             return path;
     }
-    return ownFolder_.isEmpty() ? relative : ownFolder_ + u'/' + relative;
+    return own;
 }
 
 } // namespace tarvenna

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace tarvenna {
 
@@ -16,14 +17,16 @@ public:
     DataFolders() = default; // looks in the working folder alone, by relative paths
     DataFolders(QStringList searchPath, QString ownFolder);
 
-    // The search path for a game started in workingFolder with that environment.
+    // The search path for a game started in workingFolder with the environment's variable.
     static DataFolders freedesktop(const QString &workingFolder,
-                                   const QProcessEnvironment &environment,
+                                   const std::function<QString(const QString &)> &variable,
                                    const QString &ownFolder);
 
-    // Where relative (a file, or a folder taken whole) lies in the first folder that holds it.
-    // Held nowhere, it is where it belongs in the game's own folder, so that the error of
-    // whoever reads it names that folder.
+    // Where relative (a file, or a folder taken whole) lies in the first folder that holds it as
+    // the game's own folder does: a folder where the game has a folder, a regular file where it
+    // has a file (either, where it has neither). Anything else of that name, such as a FIFO or a
+    // device, is passed over. Held nowhere, it is where it belongs in the game's own folder, so
+    // that the error of whoever reads it names that folder.
     QString locate(const QString &relative) const;
 
     const QStringList &searchPath() const { return searchPath_; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/files/regularfile.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -45,6 +46,10 @@ int statusOf(int descriptor, FileStatus &status)
 {
     return _fstat64(descriptor, &status);
 }
+int statusOfPath(const QString &path, FileStatus &status)
+{
+    return _wstat64(qUtf16Printable(path), &status);
+}
 bool isRegular(const FileStatus &status)
 {
     return (status.st_mode & _S_IFMT) == _S_IFREG;
@@ -68,12 +73,15 @@ using FileStatus = struct stat;
 // game's controlling terminal.
 int openForReading(const QString &path)
 {
-    return ::open(QFile::encodeName(path).constData(),
-                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return ::open(systemPath(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 int statusOf(int descriptor, FileStatus &status)
 {
     return ::fstat(descriptor, &status);
+}
+int statusOfPath(const QString &path, FileStatus &status)
+{
+    return ::stat(systemPath(path).constData(), &status);
 }
 bool isRegular(const FileStatus &status)
 {
@@ -139,6 +147,90 @@ FileContents readResource(const QString &path, qint64 maxBytes)
 }
 
 } // namespace
+
+QString pathFromSystem(const QByteArray &bytes)
+{
+    // The smallest code point each length of sequence may spell; shorter forms are not UTF-8.
+    static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    QString path;
+    path.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const uchar lead = uchar(bytes[at]);
+        const int length = lead < 0x80             ? 1
+                           : (lead & 0xe0) == 0xc0 ? 2
+                           : (lead & 0xf0) == 0xe0 ? 3
+                           : (lead & 0xf8) == 0xf0 ? 4
+                                                   : 0;
+        bool valid = length > 0 && at + length <= bytes.size();
+        char32_t code = length == 1 ? lead : lead & (0x7f >> length);
+        for (int next = 1; valid && next < length; ++next) {
+            valid = (uchar(bytes[at + next]) & 0xc0) == 0x80;
+            code = (code << 6) | (uchar(bytes[at + next]) & 0x3f);
+        }
+        valid = valid && code >= Smallest[length] && code <= 0x10ffff &&
+                (code < 0xd800 || code > 0xdfff);
+        if (valid) {
+            path += QStringView(QChar::fromUcs4(code));
+            at += length;
+        } else {
+            path += QChar(char16_t(0xdc00 + lead));
+            ++at;
+        }
+    }
+    return path;
+}
+
+QByteArray systemPath(const QString &path)
+{
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    qsizetype textStart = 0;
+    for (qsizetype at = 0; at < path.size(); ++at) {
+        const char16_t unit = path[at].unicode();
+        if (QChar::isHighSurrogate(unit) && at + 1 < path.size() && path[at + 1].isLowSurrogate())
+            ++at; // a pair: text
+        else if (unit >= 0xdc80 && unit <= 0xdcff) {
+            bytes += QStringView(path).sliced(textStart, at - textStart).toUtf8();
+            bytes += char(unit - 0xdc00);
+            textStart = at + 1;
+        }
+    }
+    return bytes + QStringView(path).sliced(textStart).toUtf8();
+}
+
+FileKind fileKind(const QString &path)
+{
+    FileStatus status{};
+    if (statusOfPath(path, status) != 0)
+        return FileKind::None;
+    return isDirectory(status) ? FileKind::Folder
+           : isRegular(status) ? FileKind::Regular
+                               : FileKind::Other;
+}
+
+QString workingFolder()
+{
+#ifdef Q_OS_WIN
+    return QDir::currentPath();
+#else
+    QByteArray path(4096, Qt::Uninitialized);
+    while (!::getcwd(path.data(), size_t(path.size()))) {
+        if (errno != ERANGE || path.size() > 1024 * 1024)
+            return QDir::currentPath();
+        path.resize(path.size() * 2);
+    }
+    return pathFromSystem(QByteArray(path.constData()));
+#endif
+}
+
+QString pathVariable(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable(qPrintable(name));
+#else
+    return pathFromSystem(qgetenv(name.toLatin1().constData()));
+#endif
+}
 
 FileContents readRegularFile(const QString &path, qint64 maxBytes)
 {

@@ -21,4 +21,20 @@ struct FileContents {
 // the program (":/...") are read too.
 FileContents readRegularFile(const QString &path, qint64 maxBytes);
 
+// A path as the operating system spells it, and back. On Linux and BSD a file's name is any
+// bytes; those that are not UTF-8 are carried each as one of the code points U+DC80..U+DCFF,
+// which text read as UTF-8 never holds, so every name found can be opened again. (Qt's own
+// conversion puts U+FFFD in their place, and the name is lost.)
+QString pathFromSystem(const QByteArray &bytes);
+QByteArray systemPath(const QString &path);
+
+// What a path leads to, following links.
+enum class FileKind { None, Folder, Regular, Other };
+FileKind fileKind(const QString &path);
+
+// The folder the program runs in, whatever its name.
+QString workingFolder();
+// A variable of the environment that names folders, whatever their names.
+QString pathVariable(const QString &name);
+
 } // namespace tarvenna

@@ -23,14 +23,21 @@ int frameDisplayMs(int delayCentiseconds);
 // frames decode (each frame's whole area, on the screen or off it) in work. Each load charges it
 // frame by frame from the frame's header, so the picture that would pass it is refused before
 // that frame is decoded.
+//
+// The two limits come named, so that they cannot be given the wrong way round unseen.
+struct PictureLimits {
+    qint64 bytes;  // memory
+    qint64 pixels; // decoded pixels: the work
+};
+
 class PictureBudget {
 public:
     // Frames are drawn at drawnPixelRatio. At 1:1 the drawn copy shares the composed frame's
     // memory; at any other ratio it is a scaled copy of its own, the ratio's square times the
     // screen.
-    PictureBudget(qint64 limitBytes, qint64 limitPixels, qreal drawnPixelRatio = 1.0)
-        : limit_(limitBytes),
-          pixelLimit_(limitPixels),
+    explicit PictureBudget(PictureLimits limits, qreal drawnPixelRatio = 1.0)
+        : limit_(limits.bytes),
+          pixelLimit_(limits.pixels),
           drawnCopyScale_(drawnPixelRatio == 1.0 ? 0.0 : drawnPixelRatio * drawnPixelRatio)
     {
     }
