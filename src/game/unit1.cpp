@@ -13,7 +13,6 @@
 #include "platform/desktop/windowhints.h"
 #include "platform/sound/gamesound.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -85,15 +84,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     setAutoFillBackground(true);
     setColour(this, palette().color(QPalette::Button));
 
-    {
-        // A line edit lays its text out once in the application's font before taking its box's;
-        // while the controls are made the application's font is the window's, so no font is
-        // loaded (and kept) that nothing on the window shows.
-        const QFont applicationFont = QApplication::font();
-        QApplication::setFont(font());
-        createControls();
-        QApplication::setFont(applicationFont);
-    }
+    createControls();
     components_.emplace(this);
     for (int lane = 1; lane <= LaneCount; ++lane)
         keepLaneLabelsReadable(lane);
