@@ -12,7 +12,7 @@
 #include "syntheticgif.h"
 
 #include "platform/files/gameerror.h"
-#include "support/gamefakes.h"
+#include "support/gamesupport.h"
 #include "support/skinfolder.h"
 
 #include <QApplication>

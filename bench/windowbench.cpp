@@ -15,9 +15,10 @@
 
 #include <array>
 
+using tarvenna::DropDownBox;
+using tarvenna::TForm1;
 using tarvenna::support::control;
 using tarvenna::support::FakeGame;
-using tarvenna::TForm1;
 
 namespace {
 

@@ -3,8 +3,8 @@
 # Builds the benchmarks (Release, in build-bench) and prints every figure of docs/PERFORMANCE.md:
 # decoding against Qt's reader and giflib, one race tick, the skin switches, big pictures in a
 # skin, start-up and peak memory against a window with one line of text and a bare one, and
-# whole-program CPU against the floor and the QMovie baseline, idle and minimised, and for one race
-# of fixed work.
+# whole-program CPU against the floor, the fair floor and the QMovie baseline, idle and
+# minimised, and for one race of fixed work.
 #   scripts/bench.sh [seconds per CPU state, 20] [CPU rounds, 3] [repetitions, 40] [start-ups, 15]
 #                    [races of each program, 5]
 # Before each part the script waits for the 1-minute load average to fall below $BENCH_QUIET_LOAD
@@ -52,5 +52,5 @@ xvfb 1200 "$build/bench/startup_compare" "$build/bench/tarvenna_startup_game" \
     --runs "$startups" --linger-ms 1000
 
 wait_for_quiet "whole-program CPU (Xvfb)"
-timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/scripts/cpu.sh" "$build" \
+timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/bench/cpu.sh" "$build" \
     "$seconds" "$rounds" "$races"

@@ -2,6 +2,7 @@
 #include "platform/desktop/application.h"
 #include "platform/desktop/componentindex.h"
 #include "platform/desktop/dialogs.h"
+#include "support/boxwatch.h"
 #include "support/gamefakes.h"
 
 #include <QLabel>
@@ -209,21 +210,9 @@ void ApplicationTest::aHandlerThatSucceedsShowsNoBox()
 void ApplicationTest::whileBoxIsOpen(const std::function<void(QMessageBox *)> &inspect,
                                      const std::function<void()> &showBox)
 {
-    bool inspected = false;
-    QTimer look;
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        look.stop();
-        inspected = true;
-        inspect(box);
-        if (box->isVisible())
-            box->done(QMessageBox::Cancel); // never leave the test hanging in the box
-    });
-    look.start(0);
+    BoxWatch watch(inspect);
     showBox();
-    QTRY_VERIFY(inspected);
+    QTRY_COMPARE(watch.seen(), 1);
 }
 
 // A screen reader's press is answered before the box it asks for opens, and a box asked for while
@@ -233,11 +222,7 @@ void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime()
     ModalDialogs dialogs;
     QStringList shown;
     int mostOpenAtOnce = 0;
-    QTimer look;
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+    BoxWatch watch([&](QMessageBox *box) {
         const auto open = QApplication::topLevelWidgets();
         mostOpenAtOnce = std::max(mostOpenAtOnce, int(std::count_if(open.begin(), open.end(), [](QWidget *w) {
                                       return qobject_cast<QMessageBox *>(w) && w->isVisible();
@@ -247,7 +232,6 @@ void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime()
             dialogs.showError("Stream read error"); // asked for from inside the first box
         box->done(QMessageBox::Ok);
     });
-    look.start(0);
 
     dialogs.showMessage("first");
     QVERIFY(!QApplication::activeModalWidget()); // not opened inside the asking event

@@ -6,6 +6,7 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
+#include <system_error>
 
 #include <SDL.h>
 
@@ -93,7 +96,9 @@ private slots:
     void aFailedOpenWaitsBeforeTryingAgain_data();
     void aFailedOpenWaitsBeforeTryingAgain();
     void aRefusedCueIsRememberedUntilItsFileChanges();
+    void cuesCloseTogetherShareOneOpening_data();
     void cuesCloseTogetherShareOneOpening();
+    void withoutASoundThreadCuesPlayNothing();
     void theWindowKeepsAnsweringWhileTheSoundServerHangs();
     void theDeviceClosesOnlyOnceTheCueHasPlayedOut();
     void playingACueLeavesTheQuitSignalsToTheGame();
@@ -118,6 +123,7 @@ void CuePlayerTest::init()
     // Each test's player starts SDL's audio afresh, so these take effect for it.
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(path("device.raw")));
+    qunsetenv("SDL_DISKAUDIODELAY");
 }
 
 QList<qint16> CuePlayerTest::deviceOutput() const
@@ -310,22 +316,65 @@ void CuePlayerTest::aRefusedCueIsRememberedUntilItsFileChanges()
     QCOMPARE(alerts, 2);
 }
 
+void CuePlayerTest::cuesCloseTogetherShareOneOpening_data()
+{
+    QTest::addColumn<int>("firstCueMs");
+    QTest::addColumn<int>("idleCloseMs");
+    QTest::addColumn<QByteArray>("deviceDelayMs"); // the disk device's pause between buffers
+    QTest::addColumn<int>("silenceMs");            // of silence on the device before the next cue
+    QTest::newRow("a race's cues") << 100 << 5000 << QByteArray() << 0;
+    // The disk device, pausing 5 ms for each 23 ms of samples, plays the cue out at most 4.6 times
+    // faster than it lasts: the idle time counted from the queueing would close it once 4.6 s of
+    // silence had followed at most, while counted from the cue's end it stays open for 21 s.
+    QTest::newRow("a cue longer than the idle time, the next once it has played out")
+        << 20000 << 1000 << QByteArray("5") << 6000;
+}
+
 // A race's cues come seconds apart: the device stays open between them rather than being opened
-// again for each. The disk device starts its file afresh on every opening, so the first cue is
-// still in it only if the device stayed open.
+// again for each, for the idle time after the one before has played out. The disk device starts
+// its file afresh on every opening, so the first cue is still in it only if the device stayed open.
 void CuePlayerTest::cuesCloseTogetherShareOneOpening()
 {
+    QFETCH(int, firstCueMs);
+    QFETCH(int, idleCloseMs);
+    QFETCH(QByteArray, deviceDelayMs);
+    QFETCH(int, silenceMs);
+    if (!deviceDelayMs.isEmpty())
+        qputenv("SDL_DISKAUDIODELAY", deviceDelayMs);
     const int cueMs = 100;
-    writeSquareWave(path("loud.wav"), Loud, cueMs);
+    writeSquareWave(path("loud.wav"), Loud, firstCueMs);
     writeSquareWave(path("quiet.wav"), Quiet, cueMs);
-    SdlCuePlayer player;
+    SdlCuePlayer player{std::chrono::milliseconds(idleCloseMs)};
 
     player.play(path("loud.wav"));
-    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs), PatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Loud), sampleCount(firstCueMs),
+                              PatienceMs);
+    const qint64 playedOutBytes = qint64(sampleCount(firstCueMs + silenceMs)) * 2;
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("device.raw")).size() >= playedOutBytes, PatienceMs);
     player.play(path("quiet.wav"));
     QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs),
                               PatienceMs);
-    QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(cueMs));
+    QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(firstCueMs));
+}
+
+// A process out of threads or address space cannot start the sound thread: the game plays on
+// silent, as without a device, and says so once.
+void CuePlayerTest::withoutASoundThreadCuesPlayNothing()
+{
+    writeSquareWave(path("loud.wav"), Loud, 100);
+    noDeviceLines = 0;
+    const auto noThread = [](const std::function<void()> &) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    {
+        std::optional<SdlCuePlayer> player;
+        QVERIFY_THROWS_NO_EXCEPTION(player.emplace(5s, std::function<void()>{}, 30s, noThread));
+        QVERIFY_THROWS_NO_EXCEPTION(player->play(path("loud.wav")));
+        QVERIFY(player->isSettled());
+        QVERIFY(!player->isDeviceOpen());
+    }
+    QCOMPARE(noDeviceLines.load(), 1);
+    QVERIFY(deviceOutput().isEmpty());
 }
 
 // Guards both ways: a device left open keeps SDL's thread waking for nothing, and one closed

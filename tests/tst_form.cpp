@@ -6,6 +6,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/sound/gamesound.h"
+#include "support/boxwatch.h"
 #include "support/gamesupport.h"
 #include "support/paintrecorder.h"
 #include "support/playerinput.h"
@@ -946,11 +947,7 @@ void FormTest::startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnot
 
     QStringList shown;
     int windowsAtMost = 0;
-    QTimer look;
-    connect(&look, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+    BoxWatch watch([&](QMessageBox *box) {
         shown << box->text();
         for (int again = 0; again < 5; ++again)
             press();
@@ -958,7 +955,6 @@ void FormTest::startPressedThroughAScreenReaderOpensItsBoxAfterwardsAndNeverAnot
         windowsAtMost = std::max(windowsAtMost, int(QApplication::topLevelWidgets().size()));
         box->done(QMessageBox::Ok);
     });
-    look.start(0);
     const int windowsBefore = int(QApplication::topLevelWidgets().size());
     press();
     QVERIFY(!QApplication::activeModalWidget()); // the action returned before its box opened

@@ -8,7 +8,9 @@
 // 100 ms tick moves each runner on by 2, 4 or 6 pixels while it is left of 625 and writes its
 // time, stopping its animation once past; F5 starts a race, and F5 after a race puts the runners
 // back to animate at the start. Started with "--race <seed>", it runs one race by itself
-// (onerace.h).
+// (onerace.h). Started with "--line-edit" it is the fair floor for the game at rest: a line edit
+// where the game's skin selector stands, holding its text selected and the focus as the selector
+// does after start-up, so its text cursor blinks as the selector's does.
 
 #include "../race/onerace.h"
 #include "platform/pictures/gifpicture.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -287,6 +290,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const auto race = bench::raceSeed(app.arguments());
     FloorWindow window(bench::seededSteps(race.value_or(bench::PlayedSeed)), race.has_value());
+    if (app.arguments().contains(QStringLiteral("--line-edit"))) {
+        window.setWindowTitle(QStringLiteral("fair floor"));
+        auto *edit = new QLineEdit(QStringLiteral("Стандартные"), &window);
+        edit->setGeometry(440, 24, 177, 21);
+        edit->setFrame(false);
+        edit->setFocus();
+        edit->selectAll();
+    }
     window.show();
     if (race)
         bench::startRaceWhenSettled([&window] { window.pressStart(); });

@@ -5,7 +5,7 @@
 // generator with that seed, as the game draws them, on 100 ms ticks, with the runners' frames
 // advancing as in play. Each program presses START itself once its window has settled and tells
 // on standard output when the race starts and when it is over, with the CPU time the program
-// spent in between, so that scripts/cpu.sh can read its X server's CPU at the same two moments.
+// spent in between, so that bench/cpu.sh can read its X server's CPU at the same two moments.
 
 #include <QStringList>
 #include <QtGlobal>

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,37 @@
 #include <SDL.h>
 
 namespace tarvenna {
+
+// The SDL functions the sound thread calls. SDL and the libraries it brings (about 2 MiB and some
+// milliseconds of the dynamic loader's time) are loaded when the first cue is played, not when
+// the game starts: nothing before the first stake needs them.
+#define TARVENNA_SDL_FUNCTIONS(X)                                                                  \
+    X(SDL_GetError)                                                                                \
+    X(SDL_SetHint)                                                                                 \
+    X(SDL_InitSubSystem)                                                                           \
+    X(SDL_QuitSubSystem)                                                                           \
+    X(SDL_TLSCleanup)                                                                              \
+    X(SDL_OpenAudioDevice)                                                                         \
+    X(SDL_PauseAudioDevice)                                                                        \
+    X(SDL_CloseAudioDevice)                                                                        \
+    X(SDL_QueueAudio)                                                                              \
+    X(SDL_ClearQueuedAudio)                                                                        \
+    X(SDL_GetQueuedAudioSize)                                                                      \
+    X(SDL_RWFromConstMem)                                                                          \
+    X(SDL_LoadWAV_RW)                                                                              \
+    X(SDL_FreeWAV)                                                                                 \
+    X(SDL_NewAudioStream)                                                                          \
+    X(SDL_AudioStreamPut)                                                                          \
+    X(SDL_AudioStreamFlush)                                                                        \
+    X(SDL_AudioStreamAvailable)                                                                    \
+    X(SDL_AudioStreamGet)                                                                          \
+    X(SDL_FreeAudioStream)
+
+struct SdlLibrary {
+#define TARVENNA_SDL_POINTER(function) decltype(&::function) function = nullptr;
+    TARVENNA_SDL_FUNCTIONS(TARVENNA_SDL_POINTER)
+#undef TARVENNA_SDL_POINTER
+};
 
 namespace {
 
@@ -45,14 +77,37 @@ constexpr int MaxSampleRate = 384000;
 constexpr int MaxChannels = 8;
 // Cues kept converted, or remembered as refused, for playing again: the game has three.
 constexpr std::size_t MaxKeptCues = 4;
-// How long the player, once gone, waits for its sound thread to finish a cue.
-constexpr auto FinishingPatience = std::chrono::milliseconds(500);
 
 using Clock = std::chrono::steady_clock;
 
+// SDL's library, or why it could not be had. It stays loaded once loaded: SDL's own threads
+// may outlive the device.
+std::optional<SdlLibrary> loadSdl(QString &whyNot)
+{
+#ifdef Q_OS_WIN
+    QLibrary library(QStringLiteral("SDL2"));
+#else
+    QLibrary library(QStringLiteral("SDL2-2.0"), 0);
+#endif
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    SdlLibrary sdl;
+    bool complete = library.load();
+#define TARVENNA_SDL_RESOLVE(function)                                                             \
+    sdl.function = reinterpret_cast<decltype(sdl.function)>(library.resolve(#function));           \
+    complete = complete && sdl.function;
+    TARVENNA_SDL_FUNCTIONS(TARVENNA_SDL_RESOLVE)
+#undef TARVENNA_SDL_RESOLVE
+    if (!complete) {
+        whyNot = library.errorString();
+        return std::nullopt;
+    }
+    return sdl;
+}
+
 struct SdlFree {
-    void operator()(Uint8 *samples) const { SDL_FreeWAV(samples); }
-    void operator()(SDL_AudioStream *stream) const { SDL_FreeAudioStream(stream); }
+    const SdlLibrary *sdl;
+    void operator()(Uint8 *samples) const { sdl->SDL_FreeWAV(samples); }
+    void operator()(SDL_AudioStream *stream) const { sdl->SDL_FreeAudioStream(stream); }
 };
 
 bool sameFormat(const SDL_AudioSpec &a, const SDL_AudioSpec &b)
@@ -95,7 +150,8 @@ std::optional<std::pair<qint64, int>> declaredFormat(QByteArrayView bytes)
 
 // The WAV's samples converted to the device's format, cut at MaxCueSeconds. Nothing when the
 // file is missing, no regular file, too large, no WAV, or declares more data than it holds.
-std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &device)
+std::optional<QByteArray> loadCue(const SdlLibrary &sdl, const QString &path,
+                                  const SDL_AudioSpec &device)
 {
     const FileContents file = readRegularFile(path, MaxCueFileBytes);
     if (file.outcome != FileContents::Outcome::Read)
@@ -107,10 +163,10 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
     SDL_AudioSpec wav{};
     Uint8 *rawSamples = nullptr;
     Uint32 rawLength = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.constData(), int(file.bytes.size())), 1, &wav,
-                        &rawSamples, &rawLength))
+    if (!sdl.SDL_LoadWAV_RW(sdl.SDL_RWFromConstMem(file.bytes.constData(), int(file.bytes.size())),
+                            1, &wav, &rawSamples, &rawLength))
         return std::nullopt;
-    const std::unique_ptr<Uint8, SdlFree> samples(rawSamples);
+    const std::unique_ptr<Uint8, SdlFree> samples(rawSamples, SdlFree{&sdl});
     if (!saneFormat(wav.freq, wav.channels))
         return std::nullopt;
     const Uint64 frameBytes = Uint64(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
@@ -118,13 +174,14 @@ std::optional<QByteArray> loadCue(const QString &path, const SDL_AudioSpec &devi
         std::min<Uint64>(rawLength, Uint64(MaxCueSeconds) * Uint64(wav.freq) * frameBytes));
 
     const std::unique_ptr<SDL_AudioStream, SdlFree> stream(
-        SDL_NewAudioStream(wav.format, wav.channels, wav.freq, device.format, device.channels,
-                           device.freq));
-    if (!stream || SDL_AudioStreamPut(stream.get(), samples.get(), int(playedLength)) != 0 ||
-        SDL_AudioStreamFlush(stream.get()) != 0)
+        sdl.SDL_NewAudioStream(wav.format, wav.channels, wav.freq, device.format, device.channels,
+                               device.freq),
+        SdlFree{&sdl});
+    if (!stream || sdl.SDL_AudioStreamPut(stream.get(), samples.get(), int(playedLength)) != 0 ||
+        sdl.SDL_AudioStreamFlush(stream.get()) != 0)
         return std::nullopt;
-    QByteArray converted(SDL_AudioStreamAvailable(stream.get()), Qt::Uninitialized);
-    if (SDL_AudioStreamGet(stream.get(), converted.data(), int(converted.size())) !=
+    QByteArray converted(sdl.SDL_AudioStreamAvailable(stream.get()), Qt::Uninitialized);
+    if (sdl.SDL_AudioStreamGet(stream.get(), converted.data(), int(converted.size())) !=
         converted.size())
         return std::nullopt;
     return converted;
@@ -172,7 +229,11 @@ struct SdlCuePlayer::Audio {
     void run();
     void take(const QString &path);
     bool openDevice();
-    void tellNoDevice();
+    bool startSdl();
+    template <typename Call>
+    auto askServer(Call call);
+    bool playerGone();
+    void tellNoDevice(const QString &reason);
     void closeDevice();
     void stopAudio();
     void closeWhenQuiet();
@@ -186,18 +247,24 @@ struct SdlCuePlayer::Audio {
 
     // Shared by the window's thread and the sound thread, under the mutex.
     std::mutex mutex;
-    std::condition_variable changed; // a cue asked for, one finished with, or the player gone
+    // A cue asked for, one finished with, a wait on the sound server begun, or the player gone.
+    std::condition_variable changed;
     std::optional<QString> pending;
     bool busy = false;
     bool quit = false;
+    bool waitingOnServer = false;
+    // Set when the player went while the sound thread waited on the sound server: from then on
+    // the thread touches nothing but SDL and this, since the program may be ending around it.
+    bool abandoned = false;
+    bool toldNoDevice = false;
     QObject *alertContext; // none once the player is gone
     std::atomic<bool> deviceOpen = false;
 
     // The sound thread's own.
+    std::optional<SdlLibrary> sdl; // loaded at the first cue
     std::optional<Clock::time_point> closeAt;
     std::optional<Clock::time_point> retryAt;
     bool subsystemStarted = false;
-    bool toldNoDevice = false;
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec deviceSpec{};
     std::vector<KeptCue> cues; // the newest last
@@ -231,7 +298,54 @@ void SdlCuePlayer::Audio::run()
     lock.unlock();
     stopAudio();
     // SDL keeps its error text for each thread; one it did not start must hand it back itself.
-    SDL_TLSCleanup();
+    if (sdl)
+        sdl->SDL_TLSCleanup();
+}
+
+// Runs an SDL call that waits on the sound server, which may take half a minute to answer or
+// never answer: the player, going meanwhile, leaves the thread to finish it on its own.
+template <typename Call>
+auto SdlCuePlayer::Audio::askServer(Call call)
+{
+    {
+        const std::lock_guard lock(mutex);
+        waitingOnServer = true;
+        changed.notify_all();
+    }
+    const auto answer = call();
+    const std::lock_guard lock(mutex);
+    waitingOnServer = false;
+    return answer;
+}
+
+bool SdlCuePlayer::Audio::playerGone()
+{
+    const std::lock_guard lock(mutex);
+    return abandoned;
+}
+
+// Loads SDL at the first cue and starts its audio; says why not when it cannot.
+bool SdlCuePlayer::Audio::startSdl()
+{
+    if (!sdl) {
+        QString whyNot;
+        sdl = loadSdl(whyNot);
+        if (!sdl) {
+            tellNoDevice(whyNot);
+            return false;
+        }
+    }
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, appName.constData());
+    // Starting audio starts SDL's events too, which would otherwise take over SIGINT and
+    // SIGTERM and leave the game deaf to being asked to quit.
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A WAV whose data falls short of what it declares, 4 GiB say, is refused, not played.
+    sdl->SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    quietenAlsa();
+    subsystemStarted = askServer([this] { return sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0; });
+    if (!subsystemStarted)
+        tellNoDevice(QString::fromUtf8(sdl->SDL_GetError()));
+    return subsystemStarted && !playerGone();
 }
 
 bool SdlCuePlayer::Audio::openDevice()
@@ -240,54 +354,49 @@ bool SdlCuePlayer::Audio::openDevice()
         return true;
     if (retryAt && Clock::now() < *retryAt)
         return false;
-    if (!subsystemStarted) {
-        SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, appName.constData());
-        // Starting audio starts SDL's events too, which would otherwise take over SIGINT and
-        // SIGTERM and leave the game deaf to being asked to quit.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // A WAV whose data falls short of what it declares, 4 GiB say, is refused, not played.
-        SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-        quietenAlsa();
-        // A sound server that accepts and never answers keeps this waiting for half a minute.
-        subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (subsystemStarted || startSdl()) {
+        SDL_AudioSpec wanted{};
+        wanted.freq = RequestedFrequency;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = RequestedChannels;
+        wanted.samples = DeviceBufferFrames;
+        SDL_AudioSpec obtained{};
+        device = askServer([&] {
+            return sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
+                                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                                SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+        });
+        if (device != 0 && !playerGone()) {
+            retryAt.reset();
+            if (!sameFormat(obtained, deviceSpec))
+                cues.clear();
+            deviceSpec = obtained;
+            deviceOpen = true;
+            sdl->SDL_PauseAudioDevice(device, 0);
+            return true;
+        }
+        if (device == 0)
+            tellNoDevice(QString::fromUtf8(sdl->SDL_GetError()));
     }
-    SDL_AudioSpec wanted{};
-    wanted.freq = RequestedFrequency;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = RequestedChannels;
-    wanted.samples = DeviceBufferFrames;
-    SDL_AudioSpec obtained{};
-    if (subsystemStarted)
-        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained,
-                                     SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                         SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (device == 0) {
-        tellNoDevice();
-        stopAudio();
-        // Asking again at once would keep the sound thread waiting on the same broken server.
-        retryAt = Clock::now() + retryAfter;
-        return false;
-    }
-    retryAt.reset();
-    if (!sameFormat(obtained, deviceSpec))
-        cues.clear();
-    deviceSpec = obtained;
-    deviceOpen = true;
-    SDL_PauseAudioDevice(device, 0);
-    return true;
+    stopAudio();
+    // Asking again at once would keep the sound thread waiting on the same broken server.
+    retryAt = Clock::now() + retryAfter;
+    return false;
 }
 
-void SdlCuePlayer::Audio::tellNoDevice()
+// Said once, however often the device fails, and only while the player is there to say it.
+void SdlCuePlayer::Audio::tellNoDevice(const QString &reason)
 {
-    if (!std::exchange(toldNoDevice, true))
-        qInfo("No sound device (%s): the cues stay silent", SDL_GetError());
+    const std::lock_guard lock(mutex);
+    if (!abandoned && !std::exchange(toldNoDevice, true))
+        qInfo("No sound device (%s): the cues stay silent", qUtf8Printable(reason));
 }
 
 void SdlCuePlayer::Audio::closeDevice()
 {
     closeAt.reset();
     if (device != 0)
-        SDL_CloseAudioDevice(device);
+        sdl->SDL_CloseAudioDevice(device);
     device = 0;
     deviceOpen = false;
 }
@@ -299,13 +408,13 @@ void SdlCuePlayer::Audio::stopAudio()
 {
     closeDevice();
     if (subsystemStarted)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemStarted = false;
 }
 
 void SdlCuePlayer::Audio::closeWhenQuiet()
 {
-    if (device != 0 && SDL_GetQueuedAudioSize(device) > 0)
+    if (device != 0 && sdl->SDL_GetQueuedAudioSize(device) > 0)
         closeAt = Clock::now() + idleClose;
     else
         stopAudio();
@@ -324,7 +433,7 @@ const KeptCue &SdlCuePlayer::Audio::cue(const QString &path)
     std::erase_if(cues, [&](const KeptCue &cue) { return cue.path == path; });
     if (cues.size() == MaxKeptCues)
         cues.erase(cues.begin());
-    return cues.emplace_back(KeptCue{path, size, modified, loadCue(path, deviceSpec)});
+    return cues.emplace_back(KeptCue{path, size, modified, loadCue(*sdl, path, deviceSpec)});
 }
 
 void SdlCuePlayer::Audio::ringAlert()
@@ -345,36 +454,50 @@ void SdlCuePlayer::Audio::take(const QString &path)
         return;
     }
     // Queued samples play on SDL's own thread; clearing the queue first is what cuts off a cue
-    // still playing.
-    SDL_ClearQueuedAudio(device);
-    SDL_QueueAudio(device, samples->constData(), Uint32(samples->size()));
+    // still playing. The device stays open for idleClose after the cue has played out.
+    sdl->SDL_ClearQueuedAudio(device);
+    sdl->SDL_QueueAudio(device, samples->constData(), Uint32(samples->size()));
     closeAt = Clock::now() + playingTime(deviceSpec, samples->size()) + idleClose;
 }
 
-SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert,
-                           std::chrono::milliseconds retryAfter)
-    : audio_(std::make_shared<Audio>(idleClose, retryAfter,
-                                     alert ? std::move(alert) : QApplication::beep,
-                                     &alertContext_)),
-      thread_([audio = audio_] { audio->run(); })
+std::thread SdlCuePlayer::startThread(std::function<void()> run)
 {
+    return std::thread(std::move(run));
+}
+
+SdlCuePlayer::SdlCuePlayer(std::chrono::milliseconds idleClose, std::function<void()> alert,
+                           std::chrono::milliseconds retryAfter, const ThreadStart &start)
+    : audio_(std::make_shared<Audio>(idleClose, retryAfter,
+                                     alert ? std::move(alert) : QApplication::beep, &alertContext_))
+{
+    // A process out of threads or address space plays silent, as one without a device does.
+    try {
+        thread_ = start([audio = audio_] { audio->run(); });
+    } catch (const std::system_error &error) {
+        audio_->tellNoDevice(QStringLiteral("no thread to play it on: %1")
+                                 .arg(QString::fromLocal8Bit(error.what())));
+    }
 }
 
 SdlCuePlayer::~SdlCuePlayer()
 {
+    if (!thread_.joinable())
+        return;
     std::unique_lock lock(audio_->mutex);
     audio_->quit = true;
     audio_->alertContext = nullptr;
     audio_->changed.notify_all();
-    const bool finished = audio_->changed.wait_for(lock, FinishingPatience,
-                                                   [this] { return !audio_->busy; });
+    // The sound thread finishes any cue it is taking up, unless it is waiting on the sound
+    // server: then it is left to end on its own, holding its own share of the audio and touching
+    // nothing else, so the program's end cannot pull anything from under it.
+    audio_->changed.wait(lock, [this] { return !audio_->busy || audio_->waitingOnServer; });
+    const bool abandoned = audio_->busy;
+    audio_->abandoned = abandoned;
     lock.unlock();
-    // A sound thread still waiting on the sound server holds its own share of the audio and
-    // stops it when the server answers, or goes with the process.
-    if (finished)
-        thread_.join();
-    else
+    if (abandoned)
         thread_.detach();
+    else
+        thread_.join();
 }
 
 bool SdlCuePlayer::isDeviceOpen() const
@@ -390,6 +513,8 @@ bool SdlCuePlayer::isSettled() const
 
 void SdlCuePlayer::play(const QString &relativePath)
 {
+    if (!thread_.joinable())
+        return;
     const std::lock_guard lock(audio_->mutex);
     audio_->pending = relativePath;
     audio_->changed.notify_all();

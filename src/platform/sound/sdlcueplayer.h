@@ -22,17 +22,22 @@ namespace tarvenna {
 // waits for it in place of any cue asked for before it, which it would have cut off anyway.
 class SdlCuePlayer final : public CuePlayer {
 public:
-    // The device is opened on the first cue, so start-up does not wait for audio, and stays open
-    // while cues follow each other within idleClose of the last one playing out; then it closes:
+    // SDL is loaded and the device opened on the first cue, so start-up neither waits for audio nor
+    // loads SDL's libraries. The device stays open while cues follow each other within idleClose
+    // of the last one playing out; then it closes:
     // an open SDL device keeps a thread waking to feed silence, which a game sitting idle or
     // minimised should not pay for. After a device fails to open, cues stay silent for
     // retryAfter before the next one tries again. The alert is the system's beep unless a test
     // listens for it; it rings on the thread that made the player.
+    // Without SDL's library, or without a thread to play on (start throws std::system_error),
+    // cues stay silent as without a device, and the terminal is told once.
+    using ThreadStart = std::function<std::thread(std::function<void()>)>;
     explicit SdlCuePlayer(std::chrono::milliseconds idleClose = std::chrono::seconds(5),
                           std::function<void()> alert = {},
-                          std::chrono::milliseconds retryAfter = std::chrono::seconds(30));
-    // Waits at most half a second for a cue being taken up; a sound thread still stuck with the
-    // sound server then finishes on its own.
+                          std::chrono::milliseconds retryAfter = std::chrono::seconds(30),
+                          const ThreadStart &start = startThread);
+    // Waits for a cue being taken up to be done with; a sound thread waiting on a sound server that
+    // may never answer finishes on its own, touching nothing the program's end takes down.
     ~SdlCuePlayer() override;
     SdlCuePlayer(const SdlCuePlayer &) = delete;
     SdlCuePlayer &operator=(const SdlCuePlayer &) = delete;
@@ -44,6 +49,8 @@ public:
     bool isSettled() const;
 
 private:
+    static std::thread startThread(std::function<void()> run);
+
     struct Audio;
     QObject alertContext_; // where the sound thread's alerts are delivered
     std::shared_ptr<Audio> audio_;

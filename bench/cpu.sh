@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Whole-program CPU of the game against the floor (bench/floor: the same field painted by one
-# widget, only what changed) and the same six runners shown by Qt's movie class
-# (bench/baseline_movie), side by side in one run:
-#   scripts/cpu.sh <build dir> [seconds per state, 20] [rounds, 3] [races, 5]
+# widget, only what changed), the fair floor (the floor with a focused line edit where the game's
+# skin selector stands, blinking its cursor as the selector does) and the same six runners shown
+# by Qt's movie class (bench/baseline_movie), side by side in one run:
+#   bench/cpu.sh <build dir> [seconds per state, 20] [rounds, 3] [races, 5]
 # Each program gets its own Xvfb with a small window manager (twm, which can minimise), so the
 # X server's share can be told apart too. Each round measures three states in turn, all programs
 # at once: idle with the runners animating, minimised, and minimised once a race has run out (a
@@ -24,8 +25,8 @@ seconds=${2:-20}
 rounds=${3:-3}
 races=${4:-5}
 game_dir="$build/game"
-programs=(game floor baseline)
-declare -A title=([game]='Тарвенна' [floor]=floor [baseline]=baseline)
+programs=(game floor fair baseline)
+declare -A title=([game]='Тарвенна' [floor]=floor [fair]='fair floor' [baseline]=baseline)
 declare -A display xvfb window pid
 
 work=$(mktemp -d)
@@ -81,6 +82,8 @@ start_programs() {
     pid[game]=$!
     DISPLAY="${display[floor]}" "$build/bench/floor_window" 2>>"$work/floor.log" &
     pid[floor]=$!
+    DISPLAY="${display[fair]}" "$build/bench/floor_window" --line-edit 2>>"$work/fair.log" &
+    pid[fair]=$!
     DISPLAY="${display[baseline]}" "$build/bench/baseline_movie" 2>>"$work/baseline.log" &
     pid[baseline]=$!
     running=("${pid[@]}")
@@ -88,6 +91,9 @@ start_programs() {
         window[$name]=$(on "$name" search --sync --name "^${title[$name]}\$" | head -1) ||
             fail "the $name's window did not appear in 30 s"
     done
+    # Each window active, as a player's is: the focused skin selector, and the fair floor's line
+    # edit, blink their text cursors.
+    for name in "${programs[@]}"; do focus "$name"; done
     sleep 3 # let them settle after start-up
 }
 
@@ -278,21 +284,23 @@ def spread(values):
 def ratio(a, b):
     return f"{a / b:6.2f}" if b else "     -"
 def print_rounds():
+    programs = ("game", "floor", "fair", "baseline")
     print(f"{sys.argv[2]} rounds of {sys.argv[3]} s per state. CPU in % of one core, median (min..max);"
           " X servers' CPU and wake-ups (context switches) per second, medians;"
-          " load: the 1-minute load average at the end of each state, median (min..max)")
-    print(f"{'state':20} {'game':22} {'floor':22} {'QMovie baseline':22} {'g/floor':>7} {'g/QMovie':>8}"
-          f" {'f/QMovie':>8}  {'X: game':>7} {'floor':>6} {'QMovie':>6}  {'wake: game':>10} {'floor':>6}"
-          f" {'QMovie':>6}  load")
+          " load: the 1-minute load average at the end of each state, median (min..max)."
+          " The fair floor is the floor with a focused line edit where the skin selector stands")
+    print(f"{'state':20} {'game':22} {'floor':22} {'fair floor':22} {'QMovie baseline':22}"
+          f" {'g/fair':>7} {'g/floor':>7} {'g/QMovie':>8} {'f/QMovie':>8}  {'X: game':>7} {'floor':>6}"
+          f" {'fair':>6} {'QMovie':>6}  {'wake: game':>10} {'floor':>6} {'fair':>6} {'QMovie':>6}  load")
     for state in ("idle", "minimised", "minimised-after-race"):
-        m = {p: statistics.median(cpu[state, p]) for p in ("game", "floor", "baseline")}
-        x = [statistics.median(cpu[state, p + "-xserver"]) for p in ("game", "floor", "baseline")]
-        w = [statistics.median(wakeups[state, p]) for p in ("game", "floor", "baseline")]
-        print(f"{state:20} {spread(cpu[state, 'game']):22} {spread(cpu[state, 'floor']):22}"
-              f" {spread(cpu[state, 'baseline']):22} {ratio(m['game'], m['floor']):>7}"
+        m = {p: statistics.median(cpu[state, p]) for p in programs}
+        x = [statistics.median(cpu[state, p + "-xserver"]) for p in programs]
+        w = [statistics.median(wakeups[state, p]) for p in programs]
+        print(f"{state:20} " + " ".join(f"{spread(cpu[state, p]):22}" for p in programs)
+              + f" {ratio(m['game'], m['fair']):>7} {ratio(m['game'], m['floor']):>7}"
               f" {ratio(m['game'], m['baseline']):>8} {ratio(m['floor'], m['baseline']):>8}"
-              f"  {x[0]:7.3f} {x[1]:6.3f} {x[2]:6.3f}  {w[0]:10.1f} {w[1]:6.1f} {w[2]:6.1f}"
-              f"  {spread(load[state])}")
+              "  " + " ".join(f"{v:6.3f}" for v in x) + "  " + " ".join(f"{v:6.1f}" for v in w)
+              + f"  {spread(load[state])}")
 
 # One race of fixed work: CPU in ms per program, and the ratios, race by race and of the medians.
 races = defaultdict(list)
