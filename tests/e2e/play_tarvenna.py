@@ -754,7 +754,7 @@ def installed_player_skins(game):
 def launched_player_data(game):
     """The installed program started by a desktop's launcher, which honours the whole entry,
     reads the player's own stake cue and cars from the player's data folder, not its own."""
-    heard = CueEar(game).heard(lambda: game.type_stake(1, MOUSE_STAKES[1]), listen=2.0)
+    heard = CueEar(game).heard(lambda: game.type_stake(1, MOUSE_STAKES[1]), 1, listen=2.0)
     check(heard and set(heard) == {"beg"},
           f"a stake sounded as {heard or 'nothing'}, not as the player's own cue")
     check_player_cars(game)
