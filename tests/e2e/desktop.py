@@ -65,6 +65,18 @@ def wait_until(what, probe, timeout, interval=0.1):
         time.sleep(interval)
 
 
+def stop(process, grace):
+    """Ends a process we started: asked first, then made to, if it has not gone within grace s."""
+    if process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(timeout=grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def wait_for_window(program, title):
     """Waits for the program's window titled so, on the screen and in the accessibility tree,
     gives it the focus, and returns the window's id and its accessible."""
@@ -274,13 +286,7 @@ class Program:
                 os.kill(child, signal.SIGTERM)
             except ProcessLookupError:  # ended meanwhile
                 pass
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=2)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, grace=2)
         self.log.close()
 
     # Windows ---------------------------------------------------------------------------------

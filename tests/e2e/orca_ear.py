@@ -15,7 +15,7 @@ import re
 import subprocess
 import sys
 
-from desktop import Failure, check, fresh_folder, remove_folder, wait_until
+from desktop import Failure, check, fresh_folder, remove_folder, stop, wait_until
 
 # Orca's own start, less the check for other Orcas, with its debug log written line by line so
 # that it can be read while Orca runs.
@@ -102,12 +102,6 @@ class OrcaEar:
             raise Failure(f"{failure}; Orca said {self.heard()[since:]}") from None
 
     def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop(self.process, grace=10)
         self.output.close()
         remove_folder(self.folder)
