@@ -5,6 +5,7 @@
 #include "support/boxwatch.h"
 #include "support/gamefakes.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,11 +21,17 @@ using namespace tarvenna::support;
 class ApplicationTest : public QObject {
     Q_OBJECT
 
+public:
+    // The maps of this process's memory as the application object left them, before any test ran;
+    // empty where the system has no such file.
+    QByteArray memoryMapsAtStart;
+
 private slots:
     void theTitleIsTheExecutableNameCapitalised_data();
     void theTitleIsTheExecutableNameCapitalised();
     void theGameIsTitledAfterItsExecutable();
     void theGameCarriesItsIcon();
+    void theIconIsReadWithoutLoadingAnImagePlugin();
 
     void anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data();
     void anErrorGetsAPeriodOnlyAfterACharacterAboveIt();
@@ -81,6 +88,21 @@ void ApplicationTest::theGameIsTitledAfterItsExecutable()
 void ApplicationTest::theGameCarriesItsIcon()
 {
     QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(128, 128)));
+}
+
+// An image reader left to find the format itself loads every image plugin installed, and the
+// libraries they bring, before it settles on its own PNG reader: a cost paid at every start.
+void ApplicationTest::theIconIsReadWithoutLoadingAnImagePlugin()
+{
+    if (memoryMapsAtStart.isEmpty())
+        QSKIP("this system does not list a process's memory maps");
+    QVERIFY(memoryMapsAtStart.contains("libQt6Gui"));
+    QByteArrayList plugins;
+    for (const QByteArray &line : memoryMapsAtStart.split('\n')) {
+        if (line.contains("/imageformats/"))
+            plugins << line.mid(line.lastIndexOf(' ') + 1);
+    }
+    QCOMPARE(plugins, QByteArrayList());
 }
 
 void ApplicationTest::anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data()
@@ -402,6 +424,9 @@ int main(int argc, char *argv[])
 {
     GameApplication app(argc, argv);
     ApplicationTest test;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (maps.open(QIODevice::ReadOnly))
+        test.memoryMapsAtStart = maps.readAll();
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
 }

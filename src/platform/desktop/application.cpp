@@ -3,8 +3,24 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace tarvenna {
+
+namespace {
+
+// Read as the PNG it is, with the reader Qt has built in. A reader left to find the format
+// itself first asks every image plugin installed whether it reads PNG, and so loads them all,
+// with the libraries they bring (JPEG, SVG...), at every start.
+QIcon gameIcon()
+{
+    QImageReader reader(QStringLiteral(":/icon/tarvenna.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
+} // namespace
 
 QString applicationTitleFor(const QString &executablePath)
 {
@@ -18,7 +34,7 @@ GameApplication::GameApplication(int &argc, char **argv) : QApplication(argc, ar
     // window title on some desktops, and the window's caption must read exactly as designed.
     // applicationDisplayName() still returns it for the boxes.
     setApplicationName(applicationTitleFor(arguments().value(0)));
-    setWindowIcon(QIcon(QStringLiteral(":/icon/tarvenna.png")));
+    setWindowIcon(gameIcon());
 }
 
 } // namespace tarvenna
