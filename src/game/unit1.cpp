@@ -45,13 +45,13 @@ using layout::laneIndex;
 // the finish line is drawn.
 constexpr int FinishLeft = 625;
 
-// Each run draws its steps from one generator seeded once from the system's entropy, so the six
-// lanes' steps are independent of each other and of the clock.
+// Each run draws its steps from Qt's shared generator, seeded once from the system's entropy, so
+// the six lanes' steps are independent of each other and of the clock. It is seeded when the first
+// step is drawn: its 624 words of entropy cost nothing before the first race, where seeding one at
+// start-up took half a millisecond.
 std::function<int()> randomSteps()
 {
-    return [generator = QRandomGenerator::securelySeeded()]() mutable {
-        return rules::runnerStep(generator);
-    };
+    return [] { return rules::runnerStep(*QRandomGenerator::global()); };
 }
 
 constexpr std::array StakeHandlers = {&TForm1::cbox1Change, &TForm1::cbox2Change,
