@@ -21,6 +21,14 @@ if [[ "${1:-}" == "--tests" ]]; then
                desktop-file-utils appstream lintian devscripts mandoc
                weston qt6-wayland qt6ct dex libxml2-utils librsvg2-bin orca)
 fi
+if [[ "${1:-}" == "--windows" ]]; then
+    # The MinGW-w64 cross compilers build Qt, giflib, SDL2 and the game for Windows from Debian's
+    # source packages (dpkg-source unpacks them); Wine runs the art generator, the suites and the
+    # installer; NSIS makes the installer and zip the portable folder. Xvfb, twm, xdotool and
+    # ImageMagick drive the game's window under Wine.
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               wine wine64 nsis zip unzip xdotool twm xfonts-75dpi x11-utils imagemagick)
+fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop
     # and xwininfo (x11-utils) confirm that a window really was minimised.

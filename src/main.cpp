@@ -4,6 +4,7 @@
 #include "platform/desktop/commandline.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
+#include "platform/desktop/systemconventions.h"
 #include "platform/files/datafolders.h"
 #include "platform/files/regularfile.h"
 #include "platform/sound/gamesound.h"
@@ -26,6 +27,7 @@ QStringList argumentsOf(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    tarvenna::useStartingConsole();
     const tarvenna::CommandLine commandLine = tarvenna::readCommandLine(
         argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION),
         QProcessEnvironment::systemEnvironment());
@@ -43,10 +45,12 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
         qputenv("RESOURCE_NAME", TARVENNA_APP_ID);
 
+#ifndef Q_OS_WIN
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
+#endif
     tarvenna::GameApplication app(argc, argv);
-    const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
-        tarvenna::workingFolder(), tarvenna::pathVariable,
+    const tarvenna::DataFolders data = tarvenna::gameDataFolders(
+        tarvenna::workingFolder(),
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);

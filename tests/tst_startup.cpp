@@ -569,6 +569,9 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut_data()
 // game starts without it instead. Only that bus's variable goes.
 void StartupTest::aBusThatNeverAnswersIsLeftOut()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no desktop buses to wait on");
+#else
     QFETCH(QByteArray, variable);
     QFETCH(QString, address);
     QFETCH(bool, leftOut);
@@ -621,10 +624,14 @@ void StartupTest::aBusThatNeverAnswersIsLeftOut()
 
     QCOMPARE(result, leftOut ? QStringList{QString::fromLatin1(variable)} : QStringList{});
     QCOMPARE(set, !leftOut);
+#endif
 }
 
 void StartupTest::twoSilentBusesAreLeftOutTogether()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no desktop buses to wait on");
+#else
     const FakeBus session(FakeBus::Manner::SilentAfterAuthenticating, FakeBus::Transport::Path,
                           scratch_.filePath(QStringLiteral("session")));
     const FakeBus accessibility(FakeBus::Manner::Silent, FakeBus::Transport::Tcp, {});
@@ -642,6 +649,7 @@ void StartupTest::twoSilentBusesAreLeftOutTogether()
 
     QCOMPARE(result, (QStringList{"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}));
     QVERIFY(!set);
+#endif
 }
 
 void StartupTest::theWindowAppearsBesideABusThatFallsSilent_data()
@@ -659,6 +667,9 @@ void StartupTest::theWindowAppearsBesideABusThatFallsSilent_data()
 // The window appears, and the game never comes back to that bus, so nothing is left to wait on it.
 void StartupTest::theWindowAppearsBesideABusThatFallsSilent()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no desktop buses to wait on");
+#else
     QFETCH(QByteArray, variable);
     QFETCH(FakeBus::Transport, transport);
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
@@ -700,6 +711,7 @@ void StartupTest::theWindowAppearsBesideABusThatFallsSilent()
     QVERIFY2(said.contains("No answer within 1000 ms from the bus named in " + variable),
              said.left(2000).constData());
     QCOMPARE(bus.connections(), 1); // the start-up's try, and never again
+#endif
 }
 
 QTEST_MAIN(StartupTest)

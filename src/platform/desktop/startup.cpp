@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/startup.h"
+#ifndef Q_OS_WIN // Windows has no desktop buses
 #include "platform/desktop/bussocket.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,6 +19,7 @@ namespace tarvenna {
 
 namespace {
 
+#ifndef Q_OS_WIN
 // Where an entry of a D-Bus address leads: "unix:path=...", "unix:abstract=..." or
 // "tcp:host=...,port=...[,family=...]"; values are percent-escaped.
 struct BusEntry {
@@ -232,6 +235,8 @@ bool fails(const QByteArray &address, std::chrono::milliseconds patience)
     return false;
 }
 
+#endif
+
 // Whether the folder holds the game's run-time data: a `skins` or a `sound` folder.
 bool holdsGameData(const QDir &folder)
 {
@@ -240,6 +245,7 @@ bool holdsGameData(const QDir &folder)
 
 } // namespace
 
+#ifndef Q_OS_WIN
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
 {
     const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
@@ -270,6 +276,8 @@ QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
                      leftOut.size() == 1 ? "it" : "them");
     return leftOut;
 }
+
+#endif
 
 QString gameDataFolder(const QString &programFolder, const QString &dataFromProgram)
 {

@@ -29,6 +29,9 @@ bool installQtTranslations(QCoreApplication &application);
 // cannot be reached at all, over another transport, or that takes none of the ways in tried
 // here, is left to Qt, which gives up on it at once or has other ways in. Returns the variables
 // left out.
+// Windows has no such buses, and the game there none of this.
+#ifndef Q_OS_WIN
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience);
+#endif
 
 } // namespace tarvenna
