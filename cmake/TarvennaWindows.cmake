@@ -68,9 +68,11 @@ function(tarvenna_windows_program target)
     add_dependencies(${target} tarvenna_runtime_files)
 
     # The run folder: the program, and beside it every DLL it loads, with Qt's plugins where Qt
-    # looks for them (the Windows platform and style), and Qt's own translations. The step fails
+    # looks for them (the Windows platform and style), and Qt's own translations where qt.conf
+    # tells Qt they are. The step fails
     # on any DLL that neither the folder nor Windows has.
-    set(TARVENNA_QT_TRANSLATIONS_DIR /usr/share/qt6/translations)
+    get_filename_component(TARVENNA_QT_TRANSLATIONS_DIR ${TARVENNA_QT_BIN_DIR}/../translations
+                           ABSOLUTE)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -D GAME_DIR=${TARVENNA_GAME_DIR} -D QT_BIN_DIR=${TARVENNA_QT_BIN_DIR}
                 -D QT_PLUGIN_DIR=${TARVENNA_QT_PLUGIN_DIR}
@@ -84,19 +86,17 @@ function(tarvenna_windows_program target)
 
     # The portable zip and the installer, made of the run folder.
     set(package_name tarvenna-${PROJECT_VERSION}-windows-x86_64)
-    set(TARVENNA_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packages PARENT_SCOPE)
     set(packages ${CMAKE_BINARY_DIR}/packages)
     find_program(TARVENNA_MAKENSIS makensis REQUIRED)
     configure_file(${PROJECT_SOURCE_DIR}/cmake/windows/installer.nsi.in
                    ${dir}/installer.nsi @ONLY)
     add_custom_target(windows_packages ALL
-        COMMAND ${CMAKE_COMMAND} -E rm -rf ${packages}/${package_name}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${packages}
-        COMMAND ${CMAKE_COMMAND} -E copy_directory ${TARVENNA_GAME_DIR}
-                ${packages}/${package_name}
+        COMMAND ${CMAKE_COMMAND} -D GAME_DIR=${TARVENNA_GAME_DIR}
+                -D STAGE=${packages}/${package_name} -D STRIP=${CMAKE_STRIP}
+                -P ${PROJECT_SOURCE_DIR}/cmake/windows/stage.cmake
         COMMAND ${CMAKE_COMMAND} -E chdir ${packages}
                 ${CMAKE_COMMAND} -E tar cf ${package_name}.zip --format=zip ${package_name}
-        COMMAND ${CMAKE_COMMAND} -D FOLDER=${TARVENNA_GAME_DIR} -D OUTPUT=${dir}/files.nsh
+        COMMAND ${CMAKE_COMMAND} -D FOLDER=${packages}/${package_name} -D OUTPUT=${dir}/files.nsh
                 -P ${PROJECT_SOURCE_DIR}/cmake/windows/nsisfiles.cmake
         COMMAND ${TARVENNA_MAKENSIS} -V2 -INPUTCHARSET UTF8
                 -DOUTFILE=${packages}/${package_name}-setup.exe ${dir}/installer.nsi

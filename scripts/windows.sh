@@ -155,6 +155,11 @@ build_prefix() {
 }
 
 [[ -f "$prefix/.complete" ]] || build_prefix
+# Qt's own translations are not in qtbase's source, and are the same files on every system:
+# Debian's, of the same Qt version, are taken in, for the game and its tests alike. Each qt_*.qm
+# is a list of the catalogues it stands for: qtbase's and qtmultimedia's.
+mkdir -p "$prefix/translations"
+cp -u /usr/share/qt6/translations/{qt,qtbase,qtmultimedia}_*.qm "$prefix/translations/"
 if $toolchain_only; then
     echo "$prefix"
     exit 0

@@ -11,9 +11,10 @@ endforeach()
 file(COPY ${RUNTIME_DLLS} ${SDL_DLL} DESTINATION ${GAME_DIR})
 file(COPY ${QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION ${GAME_DIR}/platforms)
 file(COPY ${QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION ${GAME_DIR}/styles)
-file(GLOB translations ${TRANSLATIONS_DIR}/qt_??.qm ${TRANSLATIONS_DIR}/qt_??_??.qm
-                       ${TRANSLATIONS_DIR}/qtbase_*.qm)
+file(GLOB translations ${TRANSLATIONS_DIR}/*.qm)
 file(COPY ${translations} DESTINATION ${GAME_DIR}/translations)
+# Qt's own folders (translations, plugins) are those of the folder the program lies in.
+file(WRITE ${GAME_DIR}/qt.conf "[Paths]\nPrefix = .\n")
 
 # The DLLs Windows itself has: those Wine carries as its own Windows, and the API sets.
 set(wine_dlls /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)

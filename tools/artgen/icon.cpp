@@ -160,17 +160,19 @@ QByteArray windowsIcon(const QList<int> &sizes)
     };
     put16(0); // reserved
     put16(1); // an icon, not a cursor
-    put16(pictures.size());
-    quint32 offset = 6 + 16 * pictures.size();
+    const auto count = quint32(pictures.size());
+    put16(count);
+    quint32 offset = 6 + 16 * count;
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         const char side = char(kept[i] == 256 ? 0 : kept[i]); // 0 stands for 256
         ico.append(side).append(side);
         ico.append(char(0)).append(char(0)); // no palette, reserved
         put16(1);                            // colour planes
         put16(32);                           // bits a pixel
-        put32(pictures[i].size());
+        const auto bytes = quint32(pictures[i].size());
+        put32(bytes);
         put32(offset);
-        offset += pictures[i].size();
+        offset += bytes;
     }
     for (const QByteArray &png : pictures)
         ico += png;
