@@ -490,6 +490,49 @@ void restoreVariable(const QByteArray &name, const std::optional<QByteArray> &va
         qunsetenv(name.constData());
 }
 
+// The game on a virtual display of its own, told of one bus, until its window is on the screen
+// or patience runs out, and then for as long again as it is to be watched; then ended.
+struct GameOnADisplay {
+    GameOnADisplay(const QByteArray &variable, const QString &address, const QString &folder,
+                   int patienceMs, int watchedMs = 0)
+    {
+        QProcess display;
+        display.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (!display.waitForReadyRead(30000)) // its number, once it takes clients
+            return;
+        QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        environment.insert(QString::fromLatin1(variable), address);
+        environment.insert(QStringLiteral("DISPLAY"),
+                           ':' + QString::fromLatin1(display.readLine().trimmed()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The X server's events as Qt reads them: an Expose is the window on the screen.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("qt.qpa.events.debug=true"));
+        game.setProcessEnvironment(environment);
+        game.setProcessChannelMode(QProcess::MergedChannels);
+        game.setWorkingDirectory(folder);
+        const QDeadlineTimer patience(patienceMs);
+        game.start(QStringLiteral(TARVENNA_PROGRAM), QStringList{});
+        while (!said.contains("XCB_EXPOSE") && game.waitForReadyRead(int(patience.remainingTime())))
+            said += game.readAll();
+        if (said.contains("XCB_EXPOSE"))
+            game.waitForFinished(watchedMs);
+        said += game.readAll();
+        running = game.state() == QProcess::Running;
+        game.kill();
+        game.waitForFinished();
+        display.kill();
+        display.waitForFinished();
+    }
+
+    QByteArray said; // all it said
+    bool running = false;
+};
+
 } // namespace
 
 // Where the game finds its skins and cues: laid out in a scratch folder as a player's folder, a
@@ -517,6 +560,7 @@ private slots:
     void twoSilentBusesAreLeftOutTogether();
     void theWindowAppearsBesideABusThatFallsSilent_data();
     void theWindowAppearsBesideABusThatFallsSilent();
+    void theWindowAppearsBesideABusThatFallsSilentAfterTheStartUp();
 
 private:
     QTemporaryDir scratch_;
@@ -963,47 +1007,42 @@ void StartupTest::theWindowAppearsBesideABusThatFallsSilent()
 #endif
     QFETCH(QByteArray, variable);
     QFETCH(QString, address);
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("No Xvfb for the game's window (scripts/deps.sh installs it)");
-    QProcess display;
-    display.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    QVERIFY(display.waitForReadyRead(30000)); // its number, once it takes clients
-    const QString displayName = ':' + QString::fromLatin1(display.readLine().trimmed());
     const FakeBuses buses(address, scratch_);
     QVERIFY(buses.areReady());
 
-    QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    environment.insert(QString::fromLatin1(variable), buses.address());
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The X server's events as Qt reads them: an Expose is the window on the screen.
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("qt.qpa.events.debug=true"));
-    game.setProcessEnvironment(environment);
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.setWorkingDirectory(scratch_.path());
     // Well past the second the game waits, well short of the 25 s libdbus would.
-    const QDeadlineTimer patience(10000);
-    game.start(QStringLiteral(TARVENNA_PROGRAM), QStringList{});
-    QByteArray said;
-    while (!said.contains("XCB_EXPOSE") && game.waitForReadyRead(int(patience.remainingTime())))
-        said += game.readAll();
-    const bool running = game.state() == QProcess::Running;
-    game.kill();
-    game.waitForFinished();
-    display.kill();
-    display.waitForFinished();
+    const GameOnADisplay game(variable, buses.address(), scratch_.path(), 10000);
 
-    QVERIFY2(said.contains("XCB_EXPOSE"), said.right(2000).constData());
-    QVERIFY(running);
-    QVERIFY2(said.contains("No answer within 1000 ms from the bus named in " + variable),
-             said.left(2000).constData());
+    QVERIFY2(game.said.contains("XCB_EXPOSE"), game.said.right(2000).constData());
+    QVERIFY(game.running);
+    QVERIFY2(game.said.contains("No answer within 1000 ms from the bus named in " + variable),
+             game.said.left(2000).constData());
     if (!address.startsWith(QStringLiteral("unixexec:")))
         QCOMPARE(buses.connections(), 1); // the start-up's try, and never again
+}
+
+// An accessibility bus that lets the start-up's try in and then leaves Qt's Hello unanswered
+// cannot be told by trying it once: Qt waits its 25 s, and its accessibility bridge then drops
+// the connection unclosed, which libdbus would abort the game for. The window appears all the
+// same once Qt gives up, and the game goes on.
+void StartupTest::theWindowAppearsBesideABusThatFallsSilentAfterTheStartUp()
+{
+#ifdef Q_OS_WIN
+    QSKIP("No desktop buses on Windows");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("No Xvfb for the game's window (scripts/deps.sh installs it)");
+    const FakeBuses buses(QStringLiteral("{welcomes once}"), scratch_);
+    QVERIFY(buses.areReady());
+
+    const GameOnADisplay game("AT_SPI_BUS_ADDRESS", buses.address(), scratch_.path(), 60000, 3000);
+
+    QVERIFY2(game.said.contains("XCB_EXPOSE"), game.said.right(2000).constData());
+    QVERIFY2(game.running, game.said.right(2000).constData());
+    QVERIFY(!game.said.contains("No answer within"));
+    QCOMPARE(buses.connections(), 2); // the start-up's, then Qt's
 }
 
 QTEST_MAIN(StartupTest)

@@ -28,6 +28,11 @@ QStringList leaveOutSilentBuses(std::chrono::milliseconds patience)
 {
     const char *const variables[] = {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"};
 #ifdef TARVENNA_LIBDBUS
+    // A bus that answers here and then falls silent to Qt keeps it waiting 25 s, after which its
+    // accessibility bridge drops the connection unclosed; libdbus would abort the game for that,
+    // where a warning does.
+    if (!qEnvironmentVariableIsSet("DBUS_FATAL_WARNINGS"))
+        qputenv("DBUS_FATAL_WARNINGS", "0");
     const QList<bool> silent = busesStillJoiningAfter({qgetenv(variables[0]),
                                                        qgetenv(variables[1])},
                                                       patience);

@@ -25,8 +25,9 @@ bool installQtTranslations(QCoreApplication &application);
 // DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS are each joined through libdbus, as Qt joins
 // them, both at once; one libdbus is still joining after patience is left out of this process
 // (its variable unset), and one line on stderr says so. A bus libdbus joins, or gives up on, by
-// then is left to Qt, which does the same. Where there are no desktop buses (Windows), nothing
-// is tried. Returns the variables left out.
+// then is left to Qt, which does the same; libdbus is told to warn instead of aborting the game
+// when Qt drops a connection to a bus that fell silent after the start-up. Where there are no
+// desktop buses (Windows), nothing is tried. Returns the variables left out.
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience);
 
 } // namespace tarvenna
