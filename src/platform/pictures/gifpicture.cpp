@@ -295,7 +295,7 @@ private:
         // The frame's own copy of the screen: what the frames before it left, with it on top.
         QImage image = startingImage();
         drawFrame(image, frame);
-        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime)});
+        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime), isOpaque(image)});
         dispose(image, QRect(frame.Left, frame.Top, frame.Width, frame.Height));
         control_ = noGraphicControl();
     }
@@ -402,6 +402,21 @@ private:
             pendingClear_ = QRect();
             break;
         }
+    }
+
+    // Stops at the first pixel that is not fully opaque, which a runner on a transparent
+    // background has in its first row.
+    static bool isOpaque(const QImage &image)
+    {
+        if (image.isNull())
+            return false;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            if (!std::all_of(line, line + image.width(),
+                             [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+                return false;
+        }
+        return true;
     }
 
     static void clear(QImage &image, QRect rect)
