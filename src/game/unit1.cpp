@@ -356,18 +356,19 @@ void TForm1::ComboBox1Change()
     if (!skin)
         return; // a partly typed name changes nothing
 
-    std::array<GifPicture, LaneCount> pictures;
+    std::vector<GifPicture> pictures;
     try {
-        PictureBudget budget(skins::SkinBudget, devicePixelRatioF());
         const QString folder = locate_(skins::folderPath(*skin));
+        QStringList paths;
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[laneIndex(lane)] = GifPicture::load(skins::picturePath(folder, lane), &budget);
+            paths << skins::picturePath(folder, lane);
+        pictures = GifPicture::loadTogether(paths, PictureBudget(skins::SkinBudget,
+                                                                 devicePixelRatioF()));
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
         ComboBox1->setGameText(skinOnField_);
-        pictures = {};
-        giveBackFreedMemory();
+        giveBackFreedMemory(); // what was decoded before the error
         throw;
     }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tarvenna {
@@ -79,6 +80,11 @@ public:
     // own sentence (format, size, memory) and the file's full path on a line after it, or naming
     // the file when it has too many frames or would take the budget past a limit.
     static GifPicture load(const QString &path, PictureBudget *budget = nullptr);
+    // Loads pictures shown together, such as a skin's six runners, all or none, on budget: first
+    // every file is read and its frames charged from their headers alone, without decoding a
+    // pixel, so that a set past a limit is refused before any of it is decoded; then each is
+    // decoded. Throws as load() does, naming the file.
+    static std::vector<GifPicture> loadTogether(const QStringList &paths, PictureBudget budget);
     // Decodes bytes already in memory; throws GameError with the picture's sentence. A picture
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
