@@ -453,14 +453,14 @@ QStringList runningChildren()
 }
 #endif
 
-// A host name the resolver never answers for, as when the name server is out of reach: libdbus
-// resolves a TCP bus's host on the thread that joins it, through getaddrinfo, which this test
-// program takes the place of.
-constexpr char UnansweredHost[] = "unanswered.invalid";
-
 } // namespace
 
 #ifdef Q_OS_UNIX
+// A host name the resolver never answers for, as when the name server is out of reach: libdbus
+// resolves a TCP bus's host on the thread that joins it, through getaddrinfo, which this test
+// program takes the place of.
+static constexpr char UnansweredHost[] = "unanswered.invalid";
+
 extern "C" int getaddrinfo(const char *node, const char *service, const addrinfo *hints,
                            addrinfo **result)
 {
