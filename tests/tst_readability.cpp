@@ -417,9 +417,10 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
         QCOMPARE(times[laneIndex(lane)].changes(), (QStringList{texts::TimeRunning, finalTime}));
         QCOMPARE(places[laneIndex(lane)].changes(), QStringList{place(game.form, lane)});
         QCOMPARE(finishes[laneIndex(lane)].changes(),
-                 QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
+                 QStringList{
+                     texts::finishedPlaceDescription(lane, place(game.form, lane).toInt())});
     }
-    QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
+    QCOMPARE(texts::finishedPlaceDescription(3, 2), QStringLiteral("Дорожка 3: место 2"));
 
     // "Ставки" empties the places and describes them as before the race.
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);

@@ -511,12 +511,12 @@ bool SdlCuePlayer::isSettled() const
     return !audio_->pending && !audio_->busy;
 }
 
-void SdlCuePlayer::play(const QString &relativePath)
+void SdlCuePlayer::play(const QString &path)
 {
     if (!thread_.joinable())
         return;
     const std::lock_guard lock(audio_->mutex);
-    audio_->pending = relativePath;
+    audio_->pending = path;
     audio_->changed.notify_all();
 }
 

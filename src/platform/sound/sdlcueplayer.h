@@ -42,7 +42,7 @@ public:
     SdlCuePlayer(const SdlCuePlayer &) = delete;
     SdlCuePlayer &operator=(const SdlCuePlayer &) = delete;
 
-    void play(const QString &relativePath) override;
+    void play(const QString &path) override;
     bool isDeviceOpen() const;
     // True once the sound thread has finished with every cue asked for; any alert they rang is
     // then waiting in the making thread's events.
