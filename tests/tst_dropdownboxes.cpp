@@ -48,6 +48,38 @@ bool openModalWindow(QWidget *parent)
     return tookFocus;
 }
 
+// Changes a box's text through its field's accessible interface, the way a screen reader reaches
+// it; false if the interface offers no such route.
+bool writeAsAScreenReader(DropDownBox *box, const QString &how, const QString &text)
+{
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    if (!field || !field->textInterface() || !field->editableTextInterface())
+        return false;
+    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
+    const int length = field->textInterface()->characterCount();
+    if (how == u"set-text")
+        field->setText(QAccessible::Value, text);
+    else if (how == u"insert")
+        editable->insertText(0, text);
+    else if (how == u"replace")
+        editable->replaceText(0, length, text);
+    else if (how == u"delete")
+        editable->deleteText(0, length);
+    else
+        return false;
+    return true;
+}
+
+// Does one of the box's own accessible actions, as a screen reader's "press" does.
+bool actAsAScreenReader(DropDownBox *box, const QString &action)
+{
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(box);
+    if (!access || !access->actionInterface())
+        return false;
+    access->actionInterface()->doAction(action);
+    return true;
+}
+
 // One step of a player or of the game, written as "verb:argument"; false if it could not be
 // taken as written.
 bool perform(FakeGame &game, DropDownBox *target, const QString &step)
@@ -82,6 +114,8 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
         target->setGameText(argument);
     } else if (verb == u"set-item") {
         target->setCurrentIndex(argument.toInt());
+    } else if (verb.startsWith(u"reader-")) { // "reader-replace:text", as set_text_contents does
+        return writeAsAScreenReader(target, verb.mid(7), argument);
     } else if (verb == u"hide") {
         target->hide();
     } else if (verb == u"show") {
@@ -89,28 +123,6 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else {
         return false;
     }
-    return true;
-}
-
-// Changes a box's text through its field's accessible interface, the way a screen reader reaches
-// it; false if the interface offers no such route.
-bool writeAsAScreenReader(DropDownBox *box, const QString &how)
-{
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
-    if (!field || !field->textInterface() || !field->editableTextInterface())
-        return false;
-    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
-    const int length = field->textInterface()->characterCount();
-    if (how == u"set-text")
-        field->setText(QAccessible::Value, QStringLiteral("2147483647"));
-    else if (how == u"insert")
-        editable->insertText(0, QStringLiteral("9"));
-    else if (how == u"replace")
-        editable->replaceText(0, length, QStringLiteral("999"));
-    else if (how == u"delete")
-        editable->deleteText(0, length);
-    else
-        return false;
     return true;
 }
 
@@ -201,6 +213,10 @@ private slots:
     void aScreenReadersFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
+    void theFieldsTextIsOneRunOfAttributes_data();
+    void theFieldsTextIsOneRunOfAttributes();
+    void aShownBoxOffersAScreenReaderItsListAndAHiddenOneNothing();
+    void aSkinWrittenByAScreenReaderSwitchesTheField();
     void theWheelTurnsOnlyTheFocusedBox_data();
     void theWheelTurnsOnlyTheFocusedBox();
 
@@ -265,27 +281,45 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::newRow("a pick of the item on show")
         << skins << QStringList{"pick:0"} << QStringList{standard};
 
+    // What a screen reader writes into the field is the player's edit, as typed. Qt once wrote it
+    // as the game does: the stake counted with no cue and START off, the skin stayed unswitched.
+    QTest::newRow("a stake written whole by a screen reader, as set_text_contents does")
+        << "cbox2" << QStringList{"reader-replace:200"} << QStringList{"200"};
+    QTest::newRow("a stake set as the field's value by a screen reader")
+        << "cbox2" << QStringList{"reader-set-text:100"} << QStringList{"100"};
+    QTest::newRow("the text deleted, then a stake inserted by a screen reader")
+        << "cbox2" << QStringList{"reader-delete", "reader-insert:50"} << QStringList{"", "50"};
+    QTest::newRow("the skin written by a screen reader")
+        << skins << QStringList{"reader-replace:" + cars} << QStringList{cars};
+    QTest::newRow("the skin written by a screen reader, then Up")
+        << skins << QStringList{"reader-replace:машинки", "key:Up"} << QStringList{cars, standard};
+    QTest::newRow("a screen reader's stake undone")
+        << "cbox2" << QStringList{"reader-replace:200", "key:Ctrl+Z"}
+        << QStringList{"200", NoStake};
+
     // Undo and redo step through what the player did, each step a change of its own.
     QTest::newRow("a completed digit undone and redone")
         << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
         << QStringList{"50", NoStake, "50"};
     QTest::newRow("a deletion undone and redone")
-        << "cbox2" << QStringList{"set-text:100", "key:Ctrl+A", "key:Delete", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
+        << "cbox2"
+        << QStringList{"set-text:100", "key:Ctrl+A", "key:Delete", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
         << QStringList{"", "100", ""};
     QTest::newRow("each character undone in turn")
         << "cbox2" << QStringList{"type:75", "key:Ctrl+Z", "key:Ctrl+Z", "key:Ctrl+Z"}
         << QStringList{"7", "75", "7", NoStake};
-    QTest::newRow("a pick undone") << "cbox2" << QStringList{"key:Down", "key:Ctrl+Z"}
-                                   << QStringList{"50", NoStake};
+    QTest::newRow("a pick undone")
+        << "cbox2" << QStringList{"key:Down", "key:Ctrl+Z"} << QStringList{"50", NoStake};
     QTest::newRow("a stake typed after an undo replaces the no-stake text and drops the redo")
         << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "type:1", "key:Ctrl+Shift+Z"}
         << QStringList{"50", NoStake, "100"};
-    QTest::newRow("a skin undone") << skins << QStringList{"type:м", "key:Ctrl+Z"}
-                                   << QStringList{cars, standard};
+    QTest::newRow("a skin undone")
+        << skins << QStringList{"type:м", "key:Ctrl+Z"} << QStringList{cars, standard};
     QTest::newRow("nothing to undo or redo")
         << "cbox2" << QStringList{"key:Ctrl+Z", "key:Ctrl+Shift+Z"} << QStringList{};
     QTest::newRow("nothing to undo after the game set the text")
-        << "cbox2" << QStringList{"type:5", "game-text:" + NoStake, "key:Ctrl+Z"} << QStringList{"50"};
+        << "cbox2" << QStringList{"type:5", "game-text:" + NoStake, "key:Ctrl+Z"}
+        << QStringList{"50"};
 
     // What follows a change adds nothing to it.
     QTest::newRow("Enter after a digit")
@@ -359,9 +393,12 @@ void DropDownBoxesTest::theGameSetsTheTextInOneChange_data()
     QTest::addColumn<bool>("hidden");   // a race under way
     QTest::addColumn<QString>("text");  // what the game sets
 
-    QTest::newRow("a settled stake, hidden") << "cbox1" << "100" << true << NoStake;
-    QTest::newRow("a settled stake, shown") << "cbox2" << "200" << false << NoStake;
-    QTest::newRow("a typed stake, hidden") << "cbox3" << "75" << true << NoStake;
+    QTest::newRow("a settled stake, hidden") << "cbox1"
+                                             << "100" << true << NoStake;
+    QTest::newRow("a settled stake, shown") << "cbox2"
+                                            << "200" << false << NoStake;
+    QTest::newRow("a typed stake, hidden") << "cbox3"
+                                           << "75" << true << NoStake;
     QTest::newRow("an item over no item") << "cbox4" << NoStake << false << "50";
     QTest::newRow("the skin put back")
         << "ComboBox1" << support::carsSkin() << false << support::standardSkin();
@@ -473,6 +510,105 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QCOMPARE(laneFour->currentText(), afterTypingOne);
 }
 
+void DropDownBoxesTest::theFieldsTextIsOneRunOfAttributes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a stake") << "cbox1"
+                             << "100";
+    QTest::newRow("no stake") << "cbox2" << NoStake;
+    QTest::newRow("a bad stake") << "cbox3"
+                                 << "abc";
+    QTest::newRow("one digit") << "cbox4"
+                               << "5";
+    QTest::newRow("the skin") << "ComboBox1" << support::standardSkin();
+}
+
+// Orca reads a field's text run by run of its attributes, from one run's end to the next. Qt told
+// a run of no length at each offset, and Orca, joining them, stopped one short of the end: "100"
+// was spoken "10 selected", "Сделать ставку" "Сделать ставк".
+void DropDownBoxesTest::theFieldsTextIsOneRunOfAttributes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    FakeGame game;
+    auto *box = control<DropDownBox>(game.form, name);
+    box->setGameText(text);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    QVERIFY(field && field->textInterface());
+    QAccessibleTextInterface *reading = field->textInterface();
+    QCOMPARE(reading->characterCount(), text.size());
+    for (int offset = 0; offset < text.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(reading->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, text.size());
+        QCOMPARE(reading->text(start, end), text);
+    }
+    box->lineEdit()->selectAll();
+    int start = -1;
+    int end = -1;
+    reading->selection(0, &start, &end);
+    QCOMPARE(reading->text(start, end), text);
+}
+
+// Qt's "Press" and "ShowMenu" opened the list of a box hidden for the race, over the lanes; the
+// list then kept the keys, so that F5 on "Ставки" did nothing.
+void DropDownBoxesTest::aShownBoxOffersAScreenReaderItsListAndAHiddenOneNothing()
+{
+    FakeGame game;
+    QVERIFY(showActive(game));
+    DropDownBox *laneTwo = stakeBox(game.form, 2);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(laneTwo);
+    QVERIFY(access && access->actionInterface());
+    QCOMPARE(access->role(), QAccessible::ComboBox);
+    const QStringList actions{QAccessibleActionInterface::showMenuAction(),
+                              QAccessibleActionInterface::pressAction()};
+    QCOMPARE(access->actionInterface()->actionNames(), actions);
+    for (const QString &action : actions) {
+        access->actionInterface()->doAction(action);
+        QVERIFY(laneTwo->view()->isVisible());
+        QVERIFY(access->state().expanded);
+        access->actionInterface()->doAction(action);
+        QVERIFY(!laneTwo->view()->isVisible());
+    }
+
+    laneTwo->hide(); // as START hides the boxes
+    QCOMPARE(access->actionInterface()->actionNames(), QStringList());
+    for (const QString &action : actions) {
+        access->actionInterface()->doAction(action);
+        QVERIFY(!laneTwo->view()->isVisible());
+    }
+    laneTwo->showPopup();
+    QVERIFY(!laneTwo->view()->isVisible());
+
+    laneTwo->show();
+    QCOMPARE(access->actionInterface()->actionNames(), actions);
+}
+
+// The selector once took a screen reader's "Машинки" as the game's text: it showed the cars while
+// the field kept the standard runners.
+void DropDownBoxesTest::aSkinWrittenByAScreenReaderSwitchesTheField()
+{
+    FakeGame game;
+    QVERIFY(showActive(game));
+    auto *skins = control<DropDownBox>(game.form, "ComboBox1");
+    const auto laneOneColour = [&game] {
+        return control<QFrame>(game.form, "Panel3")->palette().color(QPalette::Window);
+    };
+    const QColor standardColour = laneOneColour();
+
+    QVERIFY(writeAsAScreenReader(skins, QStringLiteral("replace"), support::carsSkin()));
+    QCOMPARE(skins->currentIndex(), skins->findText(support::carsSkin()));
+    QVERIFY(laneOneColour() != standardColour);
+    QVERIFY(game.dialogs.errors.isEmpty());
+
+    QTest::keyClick(skins, Qt::Key_Up);
+    QCOMPARE(skins->currentText(), support::standardSkin());
+    QCOMPARE(laneOneColour(), standardColour);
+}
+
 void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox_data()
 {
     QTest::addColumn<QString>("focused");
@@ -532,6 +668,8 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
     QTest::newRow("accessible text inserted") << "accessible insert";
     QTest::newRow("accessible text replaced, as set_text_contents does") << "accessible replace";
     QTest::newRow("accessible text deleted") << "accessible delete";
+    QTest::newRow("a screen reader's press on the hidden box") << "action Press";
+    QTest::newRow("a screen reader's show-menu on the hidden box") << "action ShowMenu";
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
@@ -570,8 +708,12 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
         QTest::keyClick(control<DropDownBox>(form, "ComboBox1"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
+    } else if (route.startsWith(u"action")) {
+        QVERIFY(actAsAScreenReader(laneSix, route.section(u' ', 1)));
+        QVERIFY(!laneSix->view()->isVisible());
     } else if (route.startsWith(u"accessible")) {
-        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1)));
+        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1),
+                                     QStringLiteral("2147483647")));
     } else if (route == u"click") {
         const QPoint where = laneSix->mapTo(&form, laneSix->rect().center());
         QWidget *under = form.childAt(where);
@@ -614,7 +756,7 @@ void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake()
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
-    QVERIFY(control<QTimer>(form, "Timer1")->isActive()); // the race runs from the key on
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());   // the race runs from the key on
     QVERIFY(control<QToolButton>(form, "start")->isDown()); // while the button shows its press
     const QStringList atStart = stakes(form);
     DropDownBox *laneSix = stakeBox(form, 6);

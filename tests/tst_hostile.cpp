@@ -532,9 +532,13 @@ void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
     const qint64 after = residentKiB();
     qInfo("resident: %lld KiB, with the big skin %lld KiB, back on the standard skin %lld KiB",
           before, withBigSkin, after);
-    QVERIFY2(withBigSkin - after > 64 * 1024,
+    // The six pictures hold 48 MiB of frames, each frame once.
+    QVERIFY2(withBigSkin - after > 40 * 1024,
              qPrintable(QStringLiteral("%1 KiB given back").arg(withBigSkin - after)));
     QVERIFY2(after - before < 16 * 1024,
+             qPrintable(QStringLiteral("%1 KiB kept").arg(after - before)));
+    // Back within a tenth of where the game began, whatever the suite's rows before left.
+    QVERIFY2(after * 10 <= before * 11,
              qPrintable(QStringLiteral("%1 KiB kept").arg(after - before)));
     QCOMPARE(game.dialogs.errors, QStringList());
 }

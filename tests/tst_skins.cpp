@@ -119,16 +119,39 @@ bool limitAddressSpace(qint64 headroomBytes)
 #endif
 }
 
-// The child's side: switches skins in the folder with room for one copy of the big screen, not
-// two, and prints the error box's text and whether the field kept its skin.
-int switchUnderAMemoryLimit(const QString &folder)
+// Six opaque pictures of 1600 × 1600: a runner far taller than its lane, with controls above it.
+QByteArray aBigOpaquePicture()
+{
+    return GifBuilder()
+        .screen(1600, 1600, {{0, 0, 0}, {255, 0, 0}})
+        .image(solidImage(QRect(0, 0, 1600, 1600), 1))
+        .trailer()
+        .bytes();
+}
+
+// When the child lowers its address space: before the switch, with room for one copy of the big
+// screen, not two; or after it, with too little room for a thread's stack, before the window
+// paints the new skin.
+enum class LimitAt { Switch, Painting };
+
+// The child's side: switches skins in the folder under the limit and prints the error box's text
+// and whether the field kept its skin.
+int switchUnderAMemoryLimit(const QString &folder, LimitAt at)
 {
     FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(folder));
+    game.form.show();
+    if (!QTest::qWaitForWindowExposed(&game.form))
+        return 2;
     const FieldLook before = lookOf(game.form);
-    if (!limitAddressSpace(qint64(96) << 20))
+    if (at == LimitAt::Switch && !limitAddressSpace(qint64(96) << 20))
         return 2;
     typeSkin(game.form, carsSkin());
     const bool kept = lookOf(game.form) == before;
+    if (at == LimitAt::Painting) {
+        if (!limitAddressSpace(qint64(4) << 20))
+            return 2;
+        game.form.repaint();
+    }
     std::printf("%s\n%s\n", qPrintable(game.dialogs.errors.join(u'|')), kept ? "kept" : "changed");
     return 0;
 }
@@ -155,7 +178,8 @@ private slots:
     void finishedRunnerShowsFrameZeroOfItsNewPictureStill();
     void failedSwitchLeavesTheFieldAsItWas_data();
     void failedSwitchLeavesTheFieldAsItWas();
-    void aPictureMemoryCannotHoldIsTooLarge();
+    void aSwitchUnderAMemoryLimitEndsClearly_data();
+    void aSwitchUnderAMemoryLimitEndsClearly();
     void aSkinIsReadWholeFromTheFirstDataFolderHoldingIt_data();
     void aSkinIsReadWholeFromTheFirstDataFolderHoldingIt();
 
@@ -479,15 +503,39 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
 // Memory that runs out while a picture is composed makes that picture too large, like any other
 // limit, and the switch fails whole; the game goes on. Run in a child process whose address
 // space is lowered just before the switch.
-void SkinsTest::aPictureMemoryCannotHoldIsTooLarge()
+void SkinsTest::aSwitchUnderAMemoryLimitEndsClearly_data()
+{
+    QTest::addColumn<QList<int>>("lanes"); // whose pictures are written
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<LimitAt>("limitAt");
+    QTest::addColumn<QString>("outcome"); // with %1 for the last written file's full path
+
+    QTest::newRow("a picture memory cannot hold is too large")
+        << QList<int>{4} << framesThatNeedMemory() << LimitAt::Switch
+        << QStringLiteral("Picture too large: no memory left to decode it\n\"%1\"\nkept\n");
+    // Qt's raster engine shares a large drawing over a clip of several rectangles out among
+    // threads and waits for them; one that cannot be made must not hold the window for ever.
+    QTest::newRow("big runners paint where no thread can be made")
+        << QList<int>{1, 2, 3, 4, 5, 6} << aBigOpaquePicture() << LimitAt::Painting
+        << QStringLiteral("\nchanged\n");
+}
+
+void SkinsTest::aSwitchUnderAMemoryLimitEndsClearly()
 {
 #ifndef Q_OS_LINUX
     QSKIP("The address space is limited through Linux's /proc here");
 #endif
-    QFile file(QStringLiteral("skins/cars/4.gif"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(framesThatNeedMemory());
-    file.close();
+    QFETCH(QList<int>, lanes);
+    QFETCH(QByteArray, picture);
+    QFETCH(LimitAt, limitAt);
+    QFETCH(QString, outcome);
+    QFile file;
+    for (int lane : lanes) {
+        file.setFileName(QStringLiteral("skins/cars/%1.gif").arg(lane));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(picture);
+        file.close();
+    }
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Under AddressSanitizer an allocation past the limit must fail as it does elsewhere, not
@@ -498,15 +546,20 @@ void SkinsTest::aPictureMemoryCannotHoldIsTooLarge()
                            QStringLiteral(":allocator_may_return_null=1"));
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(),
-                {SwitchUnderAMemoryLimit, skins_->path()});
+                {SwitchUnderAMemoryLimit, skins_->path(),
+                 QString::number(int(limitAt))});
 
-    QVERIFY(child.waitForFinished(60000));
+    const bool finished = child.waitForFinished(60000);
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    QVERIFY2(finished, "the child hangs");
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
     QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()),
-             QStringLiteral("Picture too large: no memory left to decode it\n\"%1\"\nkept\n")
-                 .arg(path));
+             outcome.contains(u"%1") ? outcome.arg(path) : outcome);
 }
 
 void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt_data()
@@ -571,7 +624,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (app.arguments().value(1) == SwitchUnderAMemoryLimit)
-        return switchUnderAMemoryLimit(app.arguments().value(2));
+        return switchUnderAMemoryLimit(app.arguments().value(2),
+                                       LimitAt(app.arguments().value(3).toInt()));
     SkinsTest test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -146,7 +146,8 @@ class Game:
 def command_line(program, artifacts, entry):
     """--help and --version answer on a machine without a display; anything else is refused
     with one line naming it as typed and exit status 2; nothing at all says in one line that
-    there is no display, with exit status 3."""
+    there is no display, with exit status 3, and so does a display named that cannot be
+    opened."""
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
 
@@ -175,6 +176,30 @@ def command_line(program, artifacts, entry):
     check(alone.returncode == 3 and alone.stdout == "" and len(alone.stderr.splitlines()) == 1
           and "No display" in alone.stderr and "scripts/play.sh" in alone.stderr,
           f"no display: status {alone.returncode}, {alone.stdout!r} {alone.stderr!r}")
+    # So with a display named that cannot be opened, where Qt aborted with status 134 and its
+    # advice to reinstall: an X server that is not there, a compositor gone, a platform Qt lacks.
+    runtime = fresh_folder("tarvenna-e2e-no-display-")
+    try:
+        no_server = next(f":{number}" for number in range(4242, 4342)
+                         if not os.path.exists(f"/tmp/.X11-unix/X{number}")
+                         and not os.path.exists(f"/tmp/.X{number}-lock"))
+        for named in ({"DISPLAY": no_server},
+                      {"WAYLAND_DISPLAY": "tarvenna-e2e-gone", "XDG_RUNTIME_DIR": runtime},
+                      {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "tarvenna-e2e-gone",
+                       "DISPLAY": no_server, "XDG_RUNTIME_DIR": runtime},
+                      {"QT_QPA_PLATFORM": "nosuchplatform"}):
+            unopened = subprocess.run([program], env=dict(env, **named), capture_output=True,
+                                      text=True, timeout=60)
+            lines = unopened.stderr.splitlines()
+            check(unopened.returncode == 3 and unopened.stdout == "" and len(lines) == 1
+                  and lines[0].startswith("tarvenna: No display can be opened")
+                  and all(f"{name}={value}" in lines[0] for name, value in named.items()
+                          if name != "XDG_RUNTIME_DIR")
+                  and "scripts/play.sh" in lines[0],
+                  f"{named}: status {unopened.returncode}, {unopened.stdout!r} "
+                  f"{unopened.stderr!r}")
+    finally:
+        remove_folder(runtime)
 
 
 def entry_window_class(entry):
@@ -314,11 +339,15 @@ def orca_game(program, artifacts, entry):
     try:
         game.wait_until_shown()
         ear.hear("the skin selector", lambda said: "скин" in said, since=0)
+        # Each value as a whole, to its last letter: Orca once dropped it ("Стандартны").
+        ear.hear("the skin read whole", lambda said: said == "Стандартные selected.", since=0)
 
-        def reach(key, lane):
+        def reach(key, lane, value="Сделать ставку"):
             since = ear.mark()
             game.program.keys(key)
             ear.hear(f"lane {lane}'s stake box", lambda said: f"Ставка на дорожку {lane}" in said,
+                     since)
+            ear.hear(f"lane {lane}'s stake read whole", lambda said: said == f"{value} selected.",
                      since)
         for lane in LANES:
             reach("Tab", lane)
@@ -342,6 +371,9 @@ def orca_game(program, artifacts, entry):
                    timeout=20)
         # Orca reads the typed digit, then the rest the box completes it with, selected.
         ear.hear("the stake typed", lambda said: said in ("100", "00"), since)
+        # Back in the box, the stake is heard as it stands: once "10 selected".
+        reach("Tab", 2)
+        reach("shift+Tab", 1, value="100")
 
         since = ear.mark()
         game.race()
