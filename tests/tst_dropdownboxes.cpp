@@ -2,6 +2,7 @@
 #include "game/rules.h"
 #include "game/texts.h"
 #include "platform/desktop/dropdownbox.h"
+#include "support/cueplay.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
@@ -20,10 +21,6 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 using tarvenna::rules::NoStake;
-using tarvenna::texts::CarsSkin;
-using tarvenna::texts::StakeCue;
-using tarvenna::texts::StandardSkin;
-using tarvenna::texts::StartCue;
 
 namespace {
 
@@ -246,8 +243,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::addColumn<QStringList>("seen"); // the text at each change, after completion
 
     const QString skins = QStringLiteral("ComboBox1");
-    const QString cars = CarsSkin;
-    const QString standard = StandardSkin;
+    const QString cars = support::carsSkin();
+    const QString standard = support::standardSkin();
 
     // What the player does.
     QTest::newRow("a digit, with the stake it completes to")
@@ -383,7 +380,7 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     QCOMPARE(changes, seen);
     // The stake boxes' handler plays a cue for each change and arms START; the skin box's none.
     const bool stakeBox = name.startsWith(u"cbox");
-    QCOMPARE(game.cues.played.count(StakeCue), stakeBox ? seen.size() : 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)), stakeBox ? seen.size() : 0);
     QCOMPARE(control<QToolButton>(game.form, "start")->isEnabled(), stakeBox && !seen.isEmpty());
 }
 
@@ -403,7 +400,8 @@ void DropDownBoxesTest::theGameSetsTheTextInOneChange_data()
     QTest::newRow("a typed stake, hidden") << "cbox3"
                                            << "75" << true << NoStake;
     QTest::newRow("an item over no item") << "cbox4" << NoStake << false << "50";
-    QTest::newRow("the skin put back") << "ComboBox1" << CarsSkin << false << StandardSkin;
+    QTest::newRow("the skin put back")
+        << "ComboBox1" << support::carsSkin() << false << support::standardSkin();
 }
 
 void DropDownBoxesTest::theGameSetsTheTextInOneChange()
@@ -433,7 +431,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QVERIFY(showActive(game));
     QLineEdit *skins = control<DropDownBox>(game.form, "ComboBox1")->lineEdit();
     QTRY_VERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
-    QCOMPARE(skins->selectedText(), StandardSkin); // at start
+    QCOMPARE(skins->selectedText(), support::standardSkin()); // at start
 
     QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Tab);
     QComboBox *laneOne = stakeBox(game.form, 1);
@@ -444,7 +442,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
 
     QTest::keyClick(laneOne, Qt::Key_Backtab);
     QVERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
-    QCOMPARE(skins->selectedText(), StandardSkin);
+    QCOMPARE(skins->selectedText(), support::standardSkin());
 }
 
 void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
@@ -453,7 +451,7 @@ void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("lane 1's stake box") << "cbox1" << NoStake;
     QTest::newRow("lane 6's stake box") << "cbox6" << NoStake;
-    QTest::newRow("the skin selector") << "ComboBox1" << StandardSkin;
+    QTest::newRow("the skin selector") << "ComboBox1" << support::standardSkin();
 }
 
 // A screen reader moves the focus with the field's own "set focus" action, which reaches the box
@@ -523,7 +521,7 @@ void DropDownBoxesTest::theFieldsTextIsOneRunOfAttributes_data()
                                  << "abc";
     QTest::newRow("one digit") << "cbox4"
                                << "5";
-    QTest::newRow("the skin") << "ComboBox1" << StandardSkin;
+    QTest::newRow("the skin") << "ComboBox1" << support::standardSkin();
 }
 
 // Orca reads a field's text run by run of its attributes, from one run's end to the next. Qt told
@@ -601,13 +599,13 @@ void DropDownBoxesTest::aSkinWrittenByAScreenReaderSwitchesTheField()
     };
     const QColor standardColour = laneOneColour();
 
-    QVERIFY(writeAsAScreenReader(skins, QStringLiteral("replace"), CarsSkin));
-    QCOMPARE(skins->currentIndex(), skins->findText(CarsSkin));
+    QVERIFY(writeAsAScreenReader(skins, QStringLiteral("replace"), support::carsSkin()));
+    QCOMPARE(skins->currentIndex(), skins->findText(support::carsSkin()));
     QVERIFY(laneOneColour() != standardColour);
     QVERIFY(game.dialogs.errors.isEmpty());
 
     QTest::keyClick(skins, Qt::Key_Up);
-    QCOMPARE(skins->currentText(), StandardSkin);
+    QCOMPARE(skins->currentText(), support::standardSkin());
     QCOMPARE(laneOneColour(), standardColour);
 }
 
@@ -619,14 +617,14 @@ void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox_data()
     QTest::newRow("over an unfocused stake box") << "cbox1"
                                                  << "cbox2" << NoStake;
     QTest::newRow("over the unfocused skin selector") << "cbox1"
-                                                      << "ComboBox1" << StandardSkin;
+                                                      << "ComboBox1" << support::standardSkin();
     QTest::newRow("over a stake box from the skin selector") << "ComboBox1"
                                                              << "cbox4" << NoStake;
     QTest::newRow("over the focused stake box") << "cbox2"
                                                 << "cbox2"
                                                 << "50";
     QTest::newRow("over the focused skin selector") << "ComboBox1"
-                                                    << "ComboBox1" << CarsSkin;
+                                                    << "ComboBox1" << support::carsSkin();
 }
 
 // The wheel goes where the pointer is: over an unfocused box
@@ -650,7 +648,8 @@ void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox()
     QCOMPARE(target->currentText(), text);
     QCOMPARE(changes, focused == under ? 1 : 0);
     QCOMPARE(QApplication::focusWidget(), focus);
-    QCOMPARE(game.cues.played.count(StakeCue), focused == under && under != u"ComboBox1" ? 1 : 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)),
+             focused == under && under != u"ComboBox1" ? 1 : 0);
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
@@ -724,12 +723,13 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     tryToStake(game);
 
     QCOMPARE(stakes(form), StakesAtStart);
-    QCOMPARE(game.cues.played.count(StakeCue), 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)), 0);
     QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
     QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->isVisible());
     QVERIFY(raceRunsWithStartOff(game));
     QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
-    QCOMPARE(game.cues.played.count(StartCue), 0); // F5 mid-race restarted nothing
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)),
+             0); // F5 mid-race restarted nothing
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -767,7 +767,7 @@ void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake()
     QTRY_VERIFY(!control<QToolButton>(form, "start")->isDown());
     QVERIFY(raceRunsWithStartOff(game));
     QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
-    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)), 1);
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -783,7 +783,7 @@ void DropDownBoxesTest::aClickOnStartWhileF5sPressShowsStartsOneRace()
     game.nowMs += 100;
     game.form.Timer1Timer();
     QTRY_VERIFY(!control<QToolButton>(game.form, "start")->isDown());
-    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)), 1);
     QVERIFY(runner(game.form, 1)->left() > 0); // still the first race, not one reset to the line
 }
 

@@ -11,6 +11,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/windowhints.h"
+#include "platform/pictures/freedmemory.h"
 #include "platform/sound/gamesound.h"
 
 #include <QComboBox>
@@ -33,10 +34,7 @@ namespace {
 
 using texts::BetsCaption;
 using texts::BetsHint;
-using texts::FirstFinisherCue;
-using texts::StakeCue;
 using texts::StartCaption;
-using texts::StartCue;
 using texts::StartHint;
 using layout::LaneCount;
 using layout::laneIndex;
@@ -73,6 +71,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       timeSeparator_(rules::timeSeparator(QLocale::system())),
       skinOnField_(skins::standard().name)
 {
+    keepLargeBlocksApart(); // a big skin's frames go back to the system when it is left
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::WindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -239,7 +238,7 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        sound_.play(StartCue);
+        sound_.play(Cue::Start);
         start->setEnabled(false);
     }
     race_.raceStartTime = now_();
@@ -289,7 +288,7 @@ void TForm1::Timer1Timer()
             runner->setAnimate(false);
             ++race_.finishCount;
             if (race_.finishCount == 1)
-                sound_.play(FirstFinisherCue);
+                sound_.play(Cue::FirstFinisher);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<DropDownBox>("cbox", lane);
             screenReader_->finished(lane, race_.finishCount);
@@ -334,7 +333,7 @@ void TForm1::closeRace()
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    sound_.play(StakeCue);
+    sound_.play(Cue::Stake);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }
@@ -354,16 +353,19 @@ void TForm1::ComboBox1Change()
     if (!skin)
         return; // a partly typed name changes nothing
 
-    std::array<GifPicture, LaneCount> pictures;
+    std::vector<GifPicture> pictures;
     try {
-        PictureBudget budget(skins::SkinBudget, devicePixelRatioF());
         const QString folder = locate_(skins::folderPath(*skin));
+        QStringList paths;
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[laneIndex(lane)] = GifPicture::load(skins::picturePath(folder, lane), &budget);
+            paths << skins::picturePath(folder, lane);
+        pictures = GifPicture::loadTogether(paths, PictureBudget(skins::SkinBudget,
+                                                                 devicePixelRatioF()));
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
         ComboBox1->setGameText(skinOnField_);
+        giveBackFreedMemory(); // what was decoded before the error
         throw;
     }
 
@@ -380,6 +382,7 @@ void TForm1::ComboBox1Change()
         keepLaneLabelsReadable(lane);
     }
     skinOnField_ = skin->name;
+    giveBackFreedMemory(); // the pictures of the skin before
 }
 
 // The caption is the button's state, so what the button does is told along with it, to the eye
