@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/files/datafolders.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 #include "support/wavbuilder.h"
 
@@ -12,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -88,6 +91,7 @@ private slots:
     void initTestCase();
     void init();
     void aCueReachesTheDeviceAsPlayed();
+    void eachCueIsLookedForOnTheSoundThreadAtEveryCue();
     void theNextCueCutsOffTheOnePlaying();
     void anHourLongCueIsCutShortAndPlays();
     void anUnplayableCuePlaysNothing_data();
@@ -147,6 +151,46 @@ void CuePlayerTest::aCueReachesTheDeviceAsPlayed()
 
     QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
     QVERIFY(deviceOutput().contains(qint16(-Loud)));
+}
+
+// However long the search path, the window's thread looks in none of its folders for a cue: the
+// sound thread does, at every cue, so a file the player adds while the game runs, in a folder
+// before the game's own, plays from then on.
+void CuePlayerTest::eachCueIsLookedForOnTheSoundThreadAtEveryCue()
+{
+    const QDir folders(dir_->path());
+    QStringList searchPath;
+    for (int folder = 0; folder < 100; ++folder)
+        searchPath << folders.filePath(QStringLiteral("system%1").arg(folder));
+    const QString players = searchPath[50];
+    QVERIFY(folders.mkpath("own/sound"));
+    const QString cue = tarvenna::cueFile(tarvenna::Cue::Stake).path;
+    writeSquareWave(folders.filePath("own/" + cue), Quiet, 100);
+    const tarvenna::DataFolders data(searchPath, folders.filePath("own"));
+    std::atomic<int> onTheWindowsThread = 0, looked = 0;
+    QThread *const windowThread = QThread::currentThread();
+    SdlCuePlayer player;
+    tarvenna::GameSound sound(player, [&](const QString &relative) {
+        ++looked;
+        if (QThread::currentThread() == windowThread)
+            ++onTheWindowsThread;
+        return data.locate(relative);
+    });
+
+    for (int stake = 0; stake < 3; ++stake)
+        sound.play(tarvenna::Cue::Stake);
+    QCOMPARE(onTheWindowsThread.load(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
+    QVERIFY(looked >
+            0); // the last cue at least: a cue asked for meanwhile takes an earlier's place
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Quiet), PatienceMs);
+    QCOMPARE(countAtLevel(deviceOutput(), Loud), 0);
+
+    QVERIFY(QDir().mkpath(players + "/sound"));
+    writeSquareWave(players + u'/' + cue, Loud, 100);
+    sound.play(tarvenna::Cue::Stake);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
+    QCOMPARE(onTheWindowsThread.load(), 0);
 }
 
 void CuePlayerTest::theNextCueCutsOffTheOnePlaying()
