@@ -505,6 +505,8 @@ struct GameOnADisplay {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        // Set in this process by the start-up's own tests; the game is to set it itself.
+        environment.remove(QStringLiteral("DBUS_FATAL_WARNINGS"));
         environment.insert(QString::fromLatin1(variable), address);
         environment.insert(QStringLiteral("DISPLAY"),
                            ':' + QString::fromLatin1(display.readLine().trimmed()));

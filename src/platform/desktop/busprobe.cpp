@@ -28,17 +28,20 @@ struct BusTry {
     std::condition_variable finished;
     bool started = false;
     bool done = false;
-    pid_t thread = 0; // the try's own thread, where the system tells it apart
+    bool givenUp = false; // by the one waiting, whose deadline passed
+    pid_t thread = 0;     // the try's own thread, where the system tells it apart
 };
 
 void join(const QByteArray &address, const std::shared_ptr<BusTry> &attempt)
 {
-#ifdef __linux__
     {
         const std::lock_guard lock(attempt->mutex);
+#ifdef __linux__
         attempt->thread = gettid();
-    }
 #endif
+        if (attempt->givenUp) // before this thread even ran
+            return;
+    }
     DBusError error;
     dbus_error_init(&error);
     if (DBusConnection *connection = dbus_connection_open_private(address.constData(), &error)) {
@@ -95,6 +98,7 @@ QList<bool> busesStillJoiningAfter(const QList<QByteArray> &addresses,
         std::unique_lock lock(attempt.mutex);
         const bool done = attempt.started &&
                           attempt.finished.wait_until(lock, deadline, [&] { return attempt.done; });
+        attempt.givenUp = !done;
         if (!done && attempt.thread != 0)
             endProgramsStartedBy(attempt.thread);
         stillJoining << !done;
