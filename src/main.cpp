@@ -45,10 +45,11 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsSet("RESOURCE_NAME"))
         qputenv("RESOURCE_NAME", TARVENNA_APP_ID);
 
-#ifndef Q_OS_WIN
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
-#endif
+    tarvenna::DisplayOpening displayOpening(QString::fromLocal8Bit(argv[0]),
+                                            QProcessEnvironment::systemEnvironment());
     tarvenna::GameApplication app(argc, argv);
+    displayOpening.opened();
     const tarvenna::DataFolders data = tarvenna::gameDataFolders(
         tarvenna::workingFolder(),
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),

@@ -5,6 +5,7 @@
 #include "support/faketime.h"
 #include "support/gifbuilder.h"
 #include "support/paintrecorder.h"
+#include "support/residentmemory.h"
 
 #include <QFile>
 #include <QLabel>
@@ -89,6 +90,10 @@ private slots:
     void aFrameChangeRepaintsOnlyTheRunner_data();
     void aFrameChangeRepaintsOnlyTheRunner();
 
+    // Memory
+    void eachFrameIsHeldOnceShownAndPainted_data();
+    void eachFrameIsHeldOnceShownAndPainted();
+
 private:
     std::unique_ptr<FakeTime> time_;
     std::unique_ptr<FrameClock> clock_;
@@ -106,14 +111,14 @@ void GifAnimatorTest::eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds_data()
     QTest::addColumn<Checkpoints>("checkpoints");
     QTest::newRow("100, 50 and 50 ms, round and round") // the file asks for one loop only
         << std::vector<int>{10, 3, 0}
-        << Checkpoints{{99, 0}, {100, 1}, {149, 1}, {150, 2}, {199, 2}, {200, 0},
-                       {300, 1}, {350, 2}, {400, 0}, {500, 1}};
-    QTest::newRow("a delay of 0 shows for 50 ms") << std::vector<int>{0, 0}
-                                                   << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
-    QTest::newRow("below 50 ms shows for 50 ms") << std::vector<int>{1, 4}
-                                                  << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
-    QTest::newRow("above 10 s shows for 10 s") << std::vector<int>{5000, 5}
-                                                << Checkpoints{{9999, 0}, {10000, 1}, {10050, 0}};
+        << Checkpoints{{99, 0},  {100, 1}, {149, 1}, {150, 2}, {199, 2},
+                       {200, 0}, {300, 1}, {350, 2}, {400, 0}, {500, 1}};
+    QTest::newRow("a delay of 0 shows for 50 ms")
+        << std::vector<int>{0, 0} << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
+    QTest::newRow("below 50 ms shows for 50 ms")
+        << std::vector<int>{1, 4} << Checkpoints{{49, 0}, {50, 1}, {100, 0}};
+    QTest::newRow("above 10 s shows for 10 s")
+        << std::vector<int>{5000, 5} << Checkpoints{{9999, 0}, {10000, 1}, {10050, 0}};
 }
 
 void GifAnimatorTest::eachFrameShowsForItsDisplayTimeAndTheLoopNeverEnds()
@@ -451,6 +456,54 @@ void GifAnimatorTest::aFrameChangeRepaintsOnlyTheRunner()
     }
     QCOMPARE(lanePaints.painted, QRegion(runner->geometry()));
     QCOMPARE(windowPaints.painted, QRegion(runner->geometry().translated(lane->pos())));
+}
+
+void GifAnimatorTest::eachFrameIsHeldOnceShownAndPainted_data()
+{
+    QTest::addColumn<bool>("opaque");
+    QTest::newRow("opaque frames") << true;
+    QTest::newRow("frames with transparent pixels") << false;
+}
+
+// Ten frames of 440 × 440 for each of six runners, composed at 4 bytes a pixel: a drawn copy
+// beside each composed frame, as a conversion to the screen's opaque format makes, would double
+// what a skin holds and what its budget counts.
+void GifAnimatorTest::eachFrameIsHeldOnceShownAndPainted()
+{
+    QFETCH(bool, opaque);
+    if (!residentMemoryMeasurable())
+        QSKIP("Resident memory cannot be measured here");
+    constexpr int Side = 440, Frames = 10, Runners = 6;
+    GifBuilder gif;
+    gif.screen(Side, Side, Colours);
+    // Where the frames leave the top row undrawn, it stays transparent.
+    const int top = opaque ? 0 : 1;
+    for (int frame = 0; frame < Frames; ++frame)
+        gif.image(solidImage(QRect(0, top, Side, Side - top), quint8(1 + frame % 2)));
+    const QByteArray file = gif.trailer().bytes();
+    const qint64 decodedPixels = qint64(Side) * Side * Frames * Runners;
+
+    const qint64 before = residentKiB();
+    {
+        QWidget lane;
+        lane.resize(Side, Side);
+        for (int runner = 0; runner < Runners; ++runner) {
+            auto *animator = new GifAnimator(*clock_, &lane);
+            animator->setPicture(GifPicture::decode(file));
+            animator->enableAutoSize();
+            animator->setLeft(0);
+            QCOMPARE(animator->picture().frames().front().opaque, opaque);
+        }
+        lane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&lane));
+        for (int frame = 0; frame < Frames; ++frame) {
+            time_->advanceTo(time_->nowMs + 100, *clock_);
+            lane.repaint();
+        }
+        const qreal bytesPerPixel = qreal(residentKiB() - before) * 1024 / qreal(decodedPixels);
+        qInfo("%.2f bytes resident a decoded pixel", bytesPerPixel);
+        QVERIFY2(bytesPerPixel <= 4.5, qPrintable(QString::number(bytesPerPixel)));
+    }
 }
 
 QTEST_MAIN(GifAnimatorTest)

@@ -27,12 +27,24 @@ QString rowText(const QImage &image, int y)
     QString text;
     for (int x = 0; x < image.width(); ++x) {
         switch (image.pixel(x, y)) {
-        case 0: text += u'.'; break;
-        case 0xFFFF0000: text += u'R'; break;
-        case 0xFF00FF00: text += u'G'; break;
-        case 0xFF0000FF: text += u'B'; break;
-        case 0xFFFFFFFF: text += u'W'; break;
-        default: text += u'?'; break;
+        case 0:
+            text += u'.';
+            break;
+        case 0xFFFF0000:
+            text += u'R';
+            break;
+        case 0xFF00FF00:
+            text += u'G';
+            break;
+        case 0xFF0000FF:
+            text += u'B';
+            break;
+        case 0xFFFFFFFF:
+            text += u'W';
+            break;
+        default:
+            text += u'?';
+            break;
         }
     }
     return text;
@@ -113,6 +125,15 @@ QString writeMillionPixelPicture(const QString &path)
     return path;
 }
 
+// A 10 × 10 picture whose one frame's pixel data ends at once: clear code, end of information.
+// Its headers are sound; only decoding finds that it has no complete frame.
+QByteArray aFrameWithoutItsPixels()
+{
+    QByteArray frame("\x2C\0\0\0\0\x0A\0\x0A\0\0", 10); // the whole screen, no local table
+    frame += QByteArray("\x02\x01\x2C\0", 4);           // code size 2; one block of one byte
+    return GifBuilder().screen(10, 10, Colours).raw(frame).trailer().bytes();
+}
+
 } // namespace
 
 class TestGifPicture : public QObject {
@@ -157,6 +178,8 @@ private slots:
     void loadNamesTheFullPathOfAFileItCannotOpen();
     void aSharedBudgetRefusesThePictureThatPassesIt_data();
     void aSharedBudgetRefusesThePictureThatPassesIt();
+    void picturesPastTheirBudgetTogetherAreRefusedBeforeAnyIsDecoded();
+    void picturesLoadedTogetherComeInTheirOrder();
 
 private:
     QTemporaryDir folder_;
@@ -367,11 +390,16 @@ void TestGifPicture::framesAreClippedToTheScreen_data()
     QTest::addColumn<QString>("drawn");
     QTest::addColumn<QString>("disposed");
     // A 3 x 2 green screen, then a red frame at rect disposed of to background.
-    QTest::newRow("past the right edge") << QRect(2, 0, 3, 1) << "GGR|GGG" << "GG.|GGG";
-    QTest::newRow("past the bottom edge") << QRect(0, 1, 2, 5) << "GGG|RRG" << "GGG|..G";
-    QTest::newRow("past both") << QRect(1, 1, 9, 9) << "GGG|GRR" << "GGG|G..";
-    QTest::newRow("just outside") << QRect(3, 2, 2, 2) << "GGG|GGG" << "GGG|GGG";
-    QTest::newRow("far outside") << QRect(65000, 65000, 535, 535) << "GGG|GGG" << "GGG|GGG";
+    QTest::newRow("past the right edge") << QRect(2, 0, 3, 1) << "GGR|GGG"
+                                         << "GG.|GGG";
+    QTest::newRow("past the bottom edge") << QRect(0, 1, 2, 5) << "GGG|RRG"
+                                          << "GGG|..G";
+    QTest::newRow("past both") << QRect(1, 1, 9, 9) << "GGG|GRR"
+                               << "GGG|G..";
+    QTest::newRow("just outside") << QRect(3, 2, 2, 2) << "GGG|GGG"
+                                  << "GGG|GGG";
+    QTest::newRow("far outside") << QRect(65000, 65000, 535, 535) << "GGG|GGG"
+                                 << "GGG|GGG";
 }
 
 void TestGifPicture::framesAreClippedToTheScreen()
@@ -426,10 +454,10 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
     QTest::newRow("cut in the frame descriptor")
         << (descriptorStart + "\0\0\0"_ba) << streamReadError;
     QTest::newRow("cut in the frame's data") << whole.left(whole.size() - 3) << streamReadError;
-    QTest::newRow("cut after the frame's last code") << whole.left(whole.size() - 2)
-                                                     << streamReadError;
-    QTest::newRow("trailer before any frame") << GifBuilder(screenOnly).trailer().bytes()
-                                              << streamReadError;
+    QTest::newRow("cut after the frame's last code")
+        << whole.left(whole.size() - 2) << streamReadError;
+    QTest::newRow("trailer before any frame")
+        << GifBuilder(screenOnly).trailer().bytes() << streamReadError;
     QTest::newRow("unknown record") << (screen + '\x01') << streamReadError;
     // Code size 2: clear (4), then 7, a code the table does not hold yet.
     QTest::newRow("code past the table")
@@ -451,10 +479,10 @@ void TestGifPicture::unreadablePicturesGiveTheirError_data()
         << (screen + "\x21\xAB") << "Unrecognized extension block: AB";
 
     const QString tooLarge = QStringLiteral("Picture too large: %1 × %2 exceeds 4096 × 4096");
-    QTest::newRow("screen 4097 wide") << GifBuilder().screen(4097, 1).bytes()
-                                      << tooLarge.arg(4097).arg(1);
-    QTest::newRow("screen 65535 × 65535") << GifBuilder().screen(65535, 65535).bytes()
-                                          << tooLarge.arg(65535).arg(65535);
+    QTest::newRow("screen 4097 wide")
+        << GifBuilder().screen(4097, 1).bytes() << tooLarge.arg(4097).arg(1);
+    QTest::newRow("screen 65535 × 65535")
+        << GifBuilder().screen(65535, 65535).bytes() << tooLarge.arg(65535).arg(65535);
     QTest::newRow("frame 4097 tall")
         << (GifBuilder().screen(1, 1, Colours).bytes() + ",\0\0\0\0\1\0\x01\x10\0\2"_ba)
         << tooLarge.arg(1).arg(4097);
@@ -610,6 +638,42 @@ void TestGifPicture::aSharedBudgetRefusesThePictureThatPassesIt()
         QDir::current().absoluteFilePath(paths[loaded]));
     QCOMPARE(error, QStringLiteral("Pictures too large together: \"%1\" takes them past 8 MiB")
                         .arg(fullPath));
+}
+
+// The first picture would fail its decoding; the third takes the set past the budget. Refused
+// from the headers, the set names the third: had the first been decoded, its error would show.
+void TestGifPicture::picturesPastTheirBudgetTogetherAreRefusedBeforeAnyIsDecoded()
+{
+    QFile damaged(QStringLiteral("damaged.gif"));
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write(aFrameWithoutItsPixels());
+    damaged.close();
+    QCOMPARE(errorFrom([] { GifPicture::decode(aFrameWithoutItsPixels()); }),
+             QStringLiteral("Stream read error"));
+    const QStringList paths{damaged.fileName(), writeMillionPixelPicture("second.gif"),
+                            writeMillionPixelPicture("third.gif")};
+    const QString error = errorFrom([&] {
+        GifPicture::loadTogether(paths, PictureBudget(
+                                            {.bytes = qint64(8) << 20, .pixels = qint64(8) << 20}));
+    });
+    QCOMPARE(error, QStringLiteral("Pictures too large together: \"%1\" takes them past 8 MiB")
+                        .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(paths[2]))));
+}
+
+void TestGifPicture::picturesLoadedTogetherComeInTheirOrder()
+{
+    QFile small(QStringLiteral("small.gif"));
+    QVERIFY(small.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    small.write(
+        GifBuilder().screen(3, 2, Colours).image(solidImage({0, 0, 3, 2}, red)).trailer().bytes());
+    small.close();
+    const std::vector<GifPicture> pictures = GifPicture::loadTogether(
+        {writeMillionPixelPicture("big.gif"), small.fileName()},
+        PictureBudget({.bytes = qint64(8) << 20, .pixels = qint64(8) << 20}));
+    QCOMPARE(pictures.size(), size_t(2));
+    QCOMPARE(pictures[0].screenSize(), QSize(1000, 1000));
+    QCOMPARE(pictures[1].screenSize(), QSize(3, 2));
+    QVERIFY(pictures[1].frames().front().opaque);
 }
 
 QTEST_GUILESS_MAIN(TestGifPicture)

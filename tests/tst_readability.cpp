@@ -7,12 +7,14 @@
 #include "game/texts.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
+#include "support/skinfolder.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <vector>
@@ -68,7 +70,7 @@ QString accessibleText(QObject *object, QAccessible::Text text)
 }
 
 // What a screen reader is notified of: the name of each of the window's notifications as it is
-// shown.
+// shown, and that name as a screen reader that reads it once the event is handled finds it.
 class NotificationsHeard : public QObject {
 public:
     explicit NotificationsHeard(QWidget &window)
@@ -82,13 +84,28 @@ public:
 
     QStringList told;
 
+    // Each notification's name read again, in the order they were shown.
+    QStringList readAgain() const
+    {
+        QStringList names;
+        for (const QPointer<QObject> &notice : shown_)
+            names << (notice ? accessibleText(notice, QAccessible::Name)
+                             : QStringLiteral("<gone>"));
+        return names;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShowToParent)
+        if (event->type() == QEvent::ShowToParent) {
             told << accessibleText(watched, QAccessible::Name);
+            shown_ << watched;
+        }
         return false;
     }
+
+private:
+    QList<QPointer<QObject>> shown_;
 };
 
 } // namespace
@@ -112,6 +129,7 @@ private slots:
     void startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced();
     void theSkinSelectorsTextFieldIsNamedLikeTheSelector();
     void eachFinishIsAnnouncedOnceAndNoTickIs();
+    void eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen_data();
     void eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen();
 };
 
@@ -192,37 +210,47 @@ void ReadabilityTest::contrastIsMeasuredAsTheGuidelinesDo()
 void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("cars");
+    QTest::addColumn<int>("skin"); // its row in the skin table
     QTest::addColumn<int>("lane");
-    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("text"); // none: whichever colour reads
     const QColor black(Qt::black), white(Qt::white);
-    // Lanes 1 to 6 of each skin: the standard skin's third lane is the theme's accent and its
-    // sixth its field colour; the cars' lanes are grey and silver.
+    // Lanes 1 to 6 of the skins whose colours are known: the standard skin's third lane is the
+    // theme's accent and its sixth its field colour; the cars' lanes are grey and silver.
     const QColor light[] = {black, white, black, black, black, black};
     const QColor dark[] = {black, white, black, black, black, white};
     const QColor cars[] = {black, black, black, black, black, black};
-    for (int lane = 1; lane <= 6; ++lane) {
-        QTest::addRow("light theme, lane %d", lane) << false << false << lane << light[lane - 1];
-        QTest::addRow("dark theme, lane %d", lane) << true << false << lane << dark[lane - 1];
-        QTest::addRow("light theme, cars, lane %d", lane) << false << true << lane << cars[lane - 1];
-        QTest::addRow("dark theme, cars, lane %d", lane) << true << true << lane << cars[lane - 1];
+    const auto table = skins::table();
+    for (int skin = 0; skin < int(table.size()); ++skin) {
+        const QString &name = table[std::size_t(skin)].name;
+        const bool standard = name == standardSkin();
+        const QColor *lightText = standard ? light : name == carsSkin() ? cars : nullptr;
+        const QColor *darkText = standard ? dark : name == carsSkin() ? cars : nullptr;
+        for (int lane = 1; lane <= layout::LaneCount; ++lane) {
+            QTest::addRow("light theme, %s, lane %d", qPrintable(name), lane)
+                << false << skin << lane << (lightText ? lightText[lane - 1] : QColor());
+            QTest::addRow("dark theme, %s, lane %d", qPrintable(name), lane)
+                << true << skin << lane << (darkText ? darkText[lane - 1] : QColor());
+        }
     }
 }
 
 void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin()
 {
     QFETCH(bool, dark);
-    QFETCH(bool, cars);
+    QFETCH(int, skin);
     QFETCH(int, lane);
     QFETCH(QColor, text);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
     FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(QStringLiteral(TARVENNA_GAME_DIR)));
-    if (cars) {
-        control<DropDownBox>(game.form, "ComboBox1")->setCurrentIndex(1);
-        game.form.ComboBox1Change();
-        QVERIFY(game.dialogs.errors.isEmpty());
+    if (&skins::table()[std::size_t(skin)] != &skins::standard()) {
+        control<DropDownBox>(game.form, "ComboBox1")->setCurrentIndex(skin);
+        QVERIFY_THROWS_NO_EXCEPTION(game.form.ComboBox1Change()); // a skin the build did not draw
+        QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join(u'\n')));
     }
-    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    if (text.isValid())
+        QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    else
+        text = textColour(placeLabel(game.form, lane));
     QCOMPARE(textColour(timeLabel(game.form, lane)), text);
     // The labels stay in their lane's colour: only the text colour is theirs.
     const QColor laneColour = backgroundColour(strip(game.form, lane));
@@ -324,11 +352,14 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
 void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
 {
     FakeGame game;
-    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->accessibleName(), texts::SkinSelectorName);
-    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Name),
+    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->accessibleName(),
              texts::SkinSelectorName);
-    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Value),
-             texts::StandardSkin);
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(),
+                            QAccessible::Name),
+             texts::SkinSelectorName);
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(),
+                            QAccessible::Value),
+             standardSkin());
 }
 
 namespace {
@@ -386,9 +417,10 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
         QCOMPARE(times[laneIndex(lane)].changes(), (QStringList{texts::TimeRunning, finalTime}));
         QCOMPARE(places[laneIndex(lane)].changes(), QStringList{place(game.form, lane)});
         QCOMPARE(finishes[laneIndex(lane)].changes(),
-                 QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
+                 QStringList{
+                     texts::finishedPlaceDescription(lane, place(game.form, lane).toInt())});
     }
-    QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
+    QCOMPARE(texts::finishedPlaceDescription(3, 2), QStringLiteral("Дорожка 3: место 2"));
 
     // "Ставки" empties the places and describes them as before the race.
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
@@ -402,9 +434,18 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
 // Orca speaks a changed description only on the object with the focus, which during a race is
 // the window: each finish, with its time, and the race's end, with the winnings and the credits,
 // are notifications, each told once, in the order they happen.
+void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("finishes in ticks of their own") << QList<int>{6, 4, 2, 6, 4, 2};
+    // A screen reader reads a notice's name after the event: each finish keeps a notice of its own.
+    QTest::newRow("six finishes in one tick") << QList<int>{6, 6, 6, 6, 6, 6};
+}
+
 void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen()
 {
-    FakeGame game({6, 4, 2, 6, 4, 2});
+    QFETCH(QList<int>, steps);
+    FakeGame game(std::vector<int>(steps.begin(), steps.end()));
     NotificationsHeard heard(game.form);
     typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
@@ -425,6 +466,8 @@ void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen()
                             .arg(control<QLabel>(game.form, "Label4")->text(),
                                  control<QLabel>(game.form, "Label1")->text());
     QCOMPARE(heard.told, finishes + QStringList{end});
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.readAgain(), heard.told);
 }
 
 QTEST_MAIN(ReadabilityTest)

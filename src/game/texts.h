@@ -24,8 +24,6 @@ inline const QString KeysHint =
     QStringLiteral("Новая игра между забегами (Ctrl+N), звук вкл./выкл. (Ctrl+M)");
 inline const QString StartDescription = StartHint + QStringLiteral("; ") + KeysHint;
 inline const QString BetsDescription = BetsHint + QStringLiteral("; ") + KeysHint;
-inline const QString StandardSkin = QStringLiteral("Стандартные");
-inline const QString CarsSkin = QStringLiteral("Машинки");
 // What a new game starts with.
 inline const QString StartingCredits = QStringLiteral("1000");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
@@ -51,10 +49,10 @@ inline QString stakeBoxName(int lane)
 {
     return QStringLiteral("Ставка на дорожку %1").arg(lane);
 }
-// What a screen reader hears of the race: a time label's steady name while its time runs, each
-// finish, once, and the race's end with its winnings.
+// What a screen reader hears of the race: a time label's steady name while its time runs, a
+// finished lane's place label's description, and the race's end with its winnings.
 inline const QString TimeRunning = QStringLiteral("Время идёт");
-inline QString finishAnnouncement(int lane, int place)
+inline QString finishedPlaceDescription(int lane, int place)
 {
     return QStringLiteral("Дорожка %1: место %2").arg(lane).arg(place);
 }
@@ -66,7 +64,7 @@ inline QString raceOverDescription(qint64 winnings)
 // time, and the race's end with the credits it leaves.
 inline QString finishNotice(int lane, int place, const QString &time)
 {
-    return finishAnnouncement(lane, place) + QStringLiteral(", время ") + time;
+    return finishedPlaceDescription(lane, place) + QStringLiteral(", время ") + time;
 }
 inline QString raceOverNotice(qint64 winnings, qint64 credits)
 {
@@ -74,10 +72,5 @@ inline QString raceOverNotice(qint64 winnings, qint64 credits)
 }
 // The skin selector and its text field, as a screen reader names them.
 inline const QString SkinSelectorName = QStringLiteral("Выбор скина");
-
-// The sound cues, by the paths the game plays them from, relative to its folder.
-inline const QString StartCue = QStringLiteral("sound/beg.wav");
-inline const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
-inline const QString StakeCue = QStringLiteral("sound/bdz.wav");
 
 } // namespace tarvenna::texts

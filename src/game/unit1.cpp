@@ -2,6 +2,7 @@
 #include "unit1.h"
 
 #include "game/controls.h"
+#include "game/lanecontrol.h"
 #include "game/layout.h"
 #include "game/readability.h"
 #include "game/rules.h"
@@ -11,9 +12,9 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/windowhints.h"
+#include "platform/pictures/freedmemory.h"
 #include "platform/sound/gamesound.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,10 +34,7 @@ namespace {
 
 using texts::BetsCaption;
 using texts::BetsHint;
-using texts::FirstFinisherCue;
-using texts::StakeCue;
 using texts::StartCaption;
-using texts::StartCue;
 using texts::StartHint;
 using layout::LaneCount;
 using layout::laneIndex;
@@ -73,6 +71,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       timeSeparator_(rules::timeSeparator(QLocale::system())),
       skinOnField_(skins::standard().name)
 {
+    keepLargeBlocksApart(); // a big skin's frames go back to the system when it is left
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::WindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -194,25 +193,23 @@ void TForm1::pressStart()
         startClick();
 }
 
-// By name and not by member on purpose: the handlers answer to whatever control bears the name,
-// with the game's lookup rules; see docs/DESIGN.md.
 template <class Control>
 Control *TForm1::laneControl(const char *prefix, int lane) const
 {
-    return components_->find<Control>(QLatin1String(prefix) + QString::number(lane));
+    return tarvenna::laneControl<Control>(*components_, prefix, lane);
 }
 
 void TForm1::setStakeBoxesVisible(bool visible)
 {
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<QComboBox>("cbox", lane)->setVisible(visible);
+        laneControl<DropDownBox>("cbox", lane)->setVisible(visible);
 }
 
 // Stakes are checked before anything is reset, so a mistyped stake costs the player nothing.
 void TForm1::checkStakes() const
 {
     for (int lane = 1; lane <= LaneCount; ++lane) {
-        const QString stake = laneControl<QComboBox>("cbox", lane)->currentText();
+        const QString stake = laneControl<DropDownBox>("cbox", lane)->currentText();
         if (stake != rules::NoStake)
             rules::stakeValue(stake);
     }
@@ -239,7 +236,7 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        sound_.play(StartCue);
+        sound_.play(Cue::Start);
         start->setEnabled(false);
     }
     race_.raceStartTime = now_();
@@ -260,7 +257,7 @@ void TForm1::startClick()
         if (outOfCredits)
             refuseForLackOfCredits(false);
         else
-            laneControl<QComboBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
+            laneControl<DropDownBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
     }
 }
 
@@ -289,7 +286,7 @@ void TForm1::Timer1Timer()
             runner->setAnimate(false);
             ++race_.finishCount;
             if (race_.finishCount == 1)
-                sound_.play(FirstFinisherCue);
+                sound_.play(Cue::FirstFinisher);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<DropDownBox>("cbox", lane);
             screenReader_->finished(lane, race_.finishCount);
@@ -307,7 +304,9 @@ void TForm1::Timer1Timer()
 // The payout is read from the place label's text: the label is the one record of the place.
 void TForm1::settle(QLabel *place, DropDownBox *stakeBox)
 {
-    const int factor = rules::payoutFactor(place ? place->text() : QString());
+    if (!place)
+        return; // no runner has finished yet
+    const int factor = rules::payoutFactor(place->text());
     if (factor == 0 || stakeBox->currentText() == rules::NoStake)
         return;
     race_.raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());
@@ -334,7 +333,7 @@ void TForm1::closeRace()
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    sound_.play(StakeCue);
+    sound_.play(Cue::Stake);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }
@@ -354,16 +353,19 @@ void TForm1::ComboBox1Change()
     if (!skin)
         return; // a partly typed name changes nothing
 
-    std::array<GifPicture, LaneCount> pictures;
+    std::vector<GifPicture> pictures;
     try {
-        PictureBudget budget(skins::SkinBudget, devicePixelRatioF());
         const QString folder = locate_(skins::folderPath(*skin));
+        QStringList paths;
         for (int lane = 1; lane <= LaneCount; ++lane)
-            pictures[laneIndex(lane)] = GifPicture::load(skins::picturePath(folder, lane), &budget);
+            paths << skins::picturePath(folder, lane);
+        pictures = GifPicture::loadTogether(paths, PictureBudget(skins::SkinBudget,
+                                                                 devicePixelRatioF()));
     } catch (...) {
         // The field keeps its skin; the selector shows it again, so the player can retry at once.
         ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
         ComboBox1->setGameText(skinOnField_);
+        giveBackFreedMemory(); // what was decoded before the error
         throw;
     }
 
@@ -380,6 +382,7 @@ void TForm1::ComboBox1Change()
         keepLaneLabelsReadable(lane);
     }
     skinOnField_ = skin->name;
+    giveBackFreedMemory(); // the pictures of the skin before
 }
 
 // The caption is the button's state, so what the button does is told along with it, to the eye

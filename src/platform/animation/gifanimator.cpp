@@ -58,9 +58,10 @@ void GifAnimator::setAnimate(bool on)
 
 void GifAnimator::setPicture(GifPicture picture)
 {
+    drawnFrames_.clear(); // they may read the old picture's memory
     picture_ = std::move(picture);
     frame_ = 0;
-    makePixmaps();
+    makeDrawnFrames();
     applyAutoSize();
     restartTiming();
     update();
@@ -82,7 +83,7 @@ void GifAnimator::restartTiming()
 
 int GifAnimator::showNextFrame()
 {
-    frame_ = (frame_ + 1) % pixmaps_.size();
+    frame_ = (frame_ + 1) % drawnFrames_.size();
     update();
     return picture_.frames()[frame_].displayMs;
 }
@@ -93,19 +94,27 @@ void GifAnimator::applyAutoSize()
         resize(picture_.screenSize());
 }
 
-void GifAnimator::makePixmaps()
+void GifAnimator::makeDrawnFrames()
 {
     const qreal ratio = devicePixelRatioF();
-    pixmaps_.clear();
-    pixmaps_.reserve(picture_.frames().size());
+    drawnFrames_.clear();
+    drawnFrames_.reserve(picture_.frames().size());
     for (const GifFrame &frame : picture_.frames()) {
-        // Scaled once here rather than on every paint; nearest-pixel keeps the drawing crisp.
-        QPixmap pixmap = QPixmap::fromImage(
-            ratio == 1.0 ? frame.image
-                         : frame.image.scaled(frame.image.size() * ratio, Qt::IgnoreAspectRatio,
-                                              Qt::FastTransformation));
-        pixmap.setDevicePixelRatio(ratio);
-        pixmaps_.push_back(std::move(pixmap));
+        QImage drawn;
+        if (ratio == 1.0) {
+            drawn = frame.opaque
+                        ? QImage(frame.image.constBits(), frame.image.width(), frame.image.height(),
+                                 frame.image.bytesPerLine(), QImage::Format_RGB32)
+                        : frame.image;
+        } else {
+            // Scaled once here rather than on every paint; nearest-pixel keeps the drawing crisp.
+            drawn = frame.image.scaled(frame.image.size() * ratio, Qt::IgnoreAspectRatio,
+                                       Qt::FastTransformation);
+            if (frame.opaque)
+                drawn.reinterpretAsFormat(QImage::Format_RGB32);
+            drawn.setDevicePixelRatio(ratio);
+        }
+        drawnFrames_.push_back(std::move(drawn));
     }
 }
 
@@ -155,12 +164,12 @@ std::vector<QWidget *> GifAnimator::controlsBeneath(const QRect &place) const
 // What lies beneath is put together in one opaque picture, the lane's colour and then each
 // control in its stacking order, as Qt puts the window together: a control drawn straight onto
 // the runner's painter would be clipped to its place in the window, and text drawn onto a
-// transparent picture blends otherwise than onto the lane.
-void GifAnimator::paintControlsBeneath(QPainter &painter, const QRect &bounds)
+// transparent picture blends otherwise than onto the lane. Null where nothing lies beneath.
+QPixmap GifAnimator::controlsBeneathPicture(const QRect &bounds) const
 {
     const std::vector<QWidget *> beneath = controlsBeneath(geometry());
     if (beneath.empty())
-        return;
+        return {};
     const qreal ratio = devicePixelRatioF();
     QPixmap picture(bounds.size() * ratio);
     picture.setDevicePixelRatio(ratio);
@@ -168,7 +177,7 @@ void GifAnimator::paintControlsBeneath(QPainter &painter, const QRect &bounds)
     for (QWidget *control : beneath)
         control->render(&picture, control->pos() - pos() - bounds.topLeft(), QRegion(),
                         QWidget::DrawChildren);
-    painter.drawPixmap(bounds.topLeft(), picture);
+    return picture;
 }
 
 // Qt moves an opaque widget by blitting what it last painted; over a control, at the old place
@@ -181,15 +190,24 @@ void GifAnimator::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
 }
 
+// Painted one rectangle of the region at a time. Over a clip of several rectangles, as a runner
+// with controls above it has, Qt's raster engine shares a large drawing out among the threads of
+// a pool and waits for them; where no thread can be made, as under a memory limit, it would wait
+// forever. Within one rectangle it copies or blends on this thread.
 void GifAnimator::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    paintControlsBeneath(painter, event->region().boundingRect());
-    if (pixmaps_.empty())
-        return;
-    if (pixmaps_.front().devicePixelRatio() != devicePixelRatioF())
-        makePixmaps();
-    painter.drawPixmap(0, 0, pixmaps_[frame_]);
+    const QRect bounds = event->region().boundingRect();
+    const QPixmap beneath = controlsBeneathPicture(bounds);
+    if (!drawnFrames_.empty() && drawnFrames_.front().devicePixelRatio() != devicePixelRatioF())
+        makeDrawnFrames();
+    for (const QRect &rect : event->region()) {
+        painter.setClipRect(rect);
+        if (!beneath.isNull())
+            painter.drawPixmap(bounds.topLeft(), beneath);
+        if (!drawnFrames_.empty())
+            painter.drawImage(0, 0, drawnFrames_[frame_]);
+    }
 }
 
 } // namespace tarvenna

@@ -4,6 +4,7 @@
 #include "platform/animation/frameclock.h"
 #include "platform/pictures/gifpicture.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 #include <vector>
@@ -53,19 +54,20 @@ private:
     int showNextFrame() override; // the clock calls it when the frame on show is due
     void restartTiming();
     void applyAutoSize();
-    // Frames in the screen's native format at the widget's pixel ratio, made once per picture
-    // and again only if the widget moves to a screen of another ratio.
-    void makePixmaps();
+    // The frames as they are drawn at the widget's pixel ratio, made once per picture and again
+    // only if the widget moves to a screen of another ratio. At 1:1 they are the picture's own
+    // frames, an opaque one read as RGB32 over the same memory, so that each frame is held once.
+    void makeDrawnFrames();
     // Opaque exactly while the lane beneath is one solid colour.
     void followLane();
     // The lane's controls made before the runner and shown at a place of the runner's, bottom
     // first, but for those that look just like the lane; none on a lane Qt paints beneath it.
     std::vector<QWidget *> controlsBeneath(const QRect &place) const;
-    void paintControlsBeneath(QPainter &painter, const QRect &bounds);
+    QPixmap controlsBeneathPicture(const QRect &bounds) const;
 
     FrameClock &clock_;
     GifPicture picture_;
-    std::vector<QPixmap> pixmaps_;
+    std::vector<QImage> drawnFrames_;
     std::size_t frame_ = 0;
     bool animate_ = true;
     bool autoSize_ = false;

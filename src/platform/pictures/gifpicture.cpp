@@ -222,10 +222,24 @@ int frameDisplayMs(int delayCentiseconds)
     return int(std::clamp<qint64>(qint64(delayCentiseconds) * 10, MinDisplayMs, MaxDisplayMs));
 }
 
-// Reads a GIF record by record and composes each frame on its own copy of the logical screen.
+// Reads a GIF record by record and composes each frame on its own copy of the logical screen; or,
+// reading the headers alone, charges each frame's cost and skips its pixels undecoded.
 class GifDecoder {
 public:
     GifDecoder(QByteArrayView bytes, PictureBudget *budget) : reader_{bytes}, budget_(budget) {}
+
+    // Charges every limit a decoding would, from the frames' headers. The frames before damage
+    // to the file's structure are charged; damage within a frame's pixels only decoding finds.
+    void chargeFromHeaders()
+    {
+        headersOnly_ = true;
+        try {
+            open();
+            readRecords();
+        } catch (const DamagedData &) {
+            // The decoding tells what of the picture stands.
+        }
+    }
 
     GifPicture decode()
     {
@@ -292,10 +306,14 @@ private:
         const GifImageDesc &frame = gif_->Image;
         checkSides(frame.Width, frame.Height);
         chargeFrame(frame);
+        if (headersOnly_) {
+            skipImageData();
+            return;
+        }
         // The frame's own copy of the screen: what the frames before it left, with it on top.
         QImage image = startingImage();
         drawFrame(image, frame);
-        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime)});
+        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime), isOpaque(image)});
         dispose(image, QRect(frame.Left, frame.Top, frame.Width, frame.Height));
         control_ = noGraphicControl();
     }
@@ -334,7 +352,7 @@ private:
             throw GameError(
                 QStringLiteral("Picture too large: its frames decode more than %1 megapixels")
                     .arg(MaxDecodedPixels >> 20));
-        if (picture_.frames_.size() >= size_t(MaxFrames))
+        if (++framesCharged_ > MaxFrames)
             throw CapPassed{CapPassed::Frames, MaxFrames};
         if (budget_ && !budget_->chargeMemory(frameBytes, screenBytes))
             throw CapPassed{CapPassed::SharedBudget, budget_->limit()};
@@ -404,6 +422,21 @@ private:
         }
     }
 
+    // Stops at the first pixel that is not fully opaque, which a runner on a transparent
+    // background has in its first row.
+    static bool isOpaque(const QImage &image)
+    {
+        if (image.isNull())
+            return false;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            if (!std::all_of(line, line + image.width(),
+                             [](QRgb pixel) { return qAlpha(pixel) == 255; }))
+                return false;
+        }
+        return true;
+    }
+
     static void clear(QImage &image, QRect rect)
     {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -424,21 +457,50 @@ private:
     std::vector<GifPixelType> indices_; // the frame being decoded
     qint64 decodedBytes_ = 0;
     qint64 decodedPixels_ = 0;
+    int framesCharged_ = 0;
+    bool headersOnly_ = false;
 };
 
-GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
+namespace {
+
+// Reads the file and hands its bytes on; what goes wrong is told with the file's name.
+template <typename ReadBytes>
+auto readNamingTheFile(const QString &path, ReadBytes &&read)
 {
     FileContents file = readRegularFile(path, MaxFileBytes);
     if (file.outcome == FileContents::Outcome::CannotOpen)
         throw cannotOpen(path, file.reason);
     try {
         checkFileSize(file.size);
-        return decode(file.bytes, budget);
+        return read(QByteArrayView(file.bytes));
     } catch (const CapPassed &passed) {
         throw capError(passed, path);
     } catch (const GameError &error) {
         throw naming(error, path);
     }
+}
+
+} // namespace
+
+GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
+{
+    return readNamingTheFile(path, [&](QByteArrayView bytes) { return decode(bytes, budget); });
+}
+
+std::vector<GifPicture> GifPicture::loadTogether(const QStringList &paths, PictureBudget budget)
+{
+    PictureBudget fromHeaders = budget;
+    for (const QString &path : paths) {
+        readNamingTheFile(path, [&](QByteArrayView bytes) {
+            checkSignature(bytes);
+            GifDecoder(bytes, &fromHeaders).chargeFromHeaders();
+        });
+    }
+    std::vector<GifPicture> pictures;
+    pictures.reserve(size_t(paths.size()));
+    for (const QString &path : paths)
+        pictures.push_back(load(path, &budget));
+    return pictures;
 }
 
 GifPicture GifPicture::decode(QByteArrayView bytes)

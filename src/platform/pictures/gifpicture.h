@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tarvenna {
@@ -13,16 +14,19 @@ namespace tarvenna {
 struct GifFrame {
     QImage image; // ARGB32_Premultiplied, logical-screen sized; transparent where nothing is drawn
     int displayMs = 50;
+    // Every pixel fully opaque: the same memory then reads as RGB32, which is drawn by a copy
+    // rather than blended.
+    bool opaque = false;
 };
 
 // How long a frame with the given GIF delay (1/100 s) stays on show.
 int frameDisplayMs(int delayCentiseconds);
 
 // What a set of pictures shown together, such as a skin's six runners, may cost between them:
-// their composed frames, a drawn copy of each and the decoding in memory, and the pixels their
-// frames decode (each frame's whole area, on the screen or off it) in work. Each load charges it
-// frame by frame from the frame's header, so the picture that would pass it is refused before
-// that frame is decoded.
+// their composed frames, a drawn copy of each where one is made and the decoding in memory, and the
+// pixels their frames decode (each frame's whole area, on the screen or off it) in work. Each load
+// charges it frame by frame from the frame's header, so the picture that would pass it is refused
+// before that frame is decoded.
 //
 // The two limits come named, so that they cannot be given the wrong way round unseen.
 struct PictureLimits {
@@ -32,8 +36,8 @@ struct PictureLimits {
 
 class PictureBudget {
 public:
-    // Frames are drawn at drawnPixelRatio. At 1:1 the drawn copy shares the composed frame's
-    // memory; at any other ratio it is a scaled copy of its own, the ratio's square times the
+    // Frames are drawn at drawnPixelRatio. At 1:1 a frame is drawn from the composed frame's own
+    // memory; at any other ratio from a scaled copy of its own, the ratio's square times the
     // screen.
     explicit PictureBudget(PictureLimits limits, qreal drawnPixelRatio = 1.0)
         : limit_(limits.bytes),
@@ -76,6 +80,11 @@ public:
     // own sentence (format, size, memory) and the file's full path on a line after it, or naming
     // the file when it has too many frames or would take the budget past a limit.
     static GifPicture load(const QString &path, PictureBudget *budget = nullptr);
+    // Loads pictures shown together, such as a skin's six runners, all or none, on budget: first
+    // every file is read and its frames charged from their headers alone, without decoding a
+    // pixel, so that a set past a limit is refused before any of it is decoded; then each is
+    // decoded. Throws as load() does, naming the file.
+    static std::vector<GifPicture> loadTogether(const QStringList &paths, PictureBudget budget);
     // Decodes bytes already in memory; throws GameError with the picture's sentence. A picture
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
