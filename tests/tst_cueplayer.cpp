@@ -158,6 +158,10 @@ void CuePlayerTest::aCueReachesTheDeviceAsPlayed()
 // before the game's own, plays from then on.
 void CuePlayerTest::eachCueIsLookedForOnTheSoundThreadAtEveryCue()
 {
+#ifdef Q_OS_WIN
+    QSKIP("On Windows SDL's disk device, the stand-in device here, keeps its file from the next "
+          "device until it has closed, so the next cue finds no device; a real device has no file");
+#endif
     const QDir folders(dir_->path());
     QStringList searchPath;
     for (int folder = 0; folder < 100; ++folder)

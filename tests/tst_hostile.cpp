@@ -552,6 +552,10 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
 // give that memory back, not keep it for the rest of the run.
 void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no /proc; the one Wine shows belongs to its Linux side, whose resident "
+          "memory does not follow what the Windows heap frees");
+#endif
     if (!residentMemoryMeasurable())
         QSKIP("Resident memory cannot be measured here");
     GifBuilder picture;
