@@ -620,6 +620,10 @@ void HostileTest::racesSkinSwitchesAndCuesKeepTheMemoryFlat()
           round, clock.elapsed() / 1000, warm, WarmUpRounds, highest, end, qlonglong(warmFiles),
           WarmUpRounds, qlonglong(endFiles));
     QCOMPARE(game.dialogs.errors, QStringList());
+#ifdef Q_OS_WIN
+    QSKIP("The rounds played; but Windows has no /proc, and the one Wine shows is its Linux "
+          "side's, whose memory and files come and go with Wine's own work");
+#endif
     if (residentMemoryMeasurable())
         QVERIFY2(end - warm < 4096, qPrintable(QStringLiteral("grew by %1 KiB").arg(end - warm)));
     if (openFilesCountable())
