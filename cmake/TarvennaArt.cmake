@@ -5,6 +5,11 @@
 
 # The folder the program is built into and runs in, with its skins and sounds.
 set(TARVENNA_GAME_DIR ${CMAKE_BINARY_DIR}/game)
+# What the generator makes for the build itself: the list of the game folder's skins and cues,
+# relative to it, and the runners the program starts with.
+set(TARVENNA_ART_DIR ${CMAKE_BINARY_DIR}/art)
+set(TARVENNA_GAME_FILES ${TARVENNA_ART_DIR}/game-files.txt)
+set(TARVENNA_START_RUNNERS_DIR ${TARVENNA_ART_DIR}/runners)
 # The program icon at each size a desktop looks it up in, from menus to software centres, drawn
 # by the generator as <size>.png; and as scalable.svg for any size, and symbolic.svg, in one
 # colour, for panels.
@@ -17,7 +22,7 @@ set(TARVENNA_ICON_SIZES 16 22 32 48 64 128 256)
 function(tarvenna_add_art_resources target)
     set(pictures)
     foreach(lane RANGE 1 6)
-        set(picture ${TARVENNA_GAME_DIR}/skins/Default/${lane}.gif)
+        set(picture ${TARVENNA_START_RUNNERS_DIR}/${lane}.gif)
         set_source_files_properties(${picture} PROPERTIES GENERATED TRUE
                                     QT_RESOURCE_ALIAS runners/${lane}.gif)
         list(APPEND pictures ${picture})

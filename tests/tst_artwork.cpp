@@ -3,6 +3,9 @@
 // with, the skins and cues beside the program, and the icon. The files are read with giflib and
 // SDL directly, so a fault in our own decoder cannot hide a fault in the files.
 
+#include "game/skins.h"
+#include "platform/sound/cues.h"
+
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -265,11 +268,12 @@ void ArtworkTest::runnersAreMovingCartoonsWithoutHalo()
 
 void ArtworkTest::defaultSkinShowsTheEmbeddedRunners()
 {
+    const QString standard = gameDir + u'/' +
+                             tarvenna::skins::folderPath(tarvenna::skins::standard());
     for (int lane = 1; lane <= 6; ++lane) {
-        const QString name = QString::number(lane) + ".gif";
-        const QByteArray embedded = contents(":/runners/" + name);
+        const QByteArray embedded = contents(tarvenna::skins::picturePath(":/runners", lane));
         QVERIFY(!embedded.isEmpty());
-        QCOMPARE(contents(gameDir + "/skins/Default/" + name), embedded);
+        QCOMPARE(contents(tarvenna::skins::picturePath(standard, lane)), embedded);
     }
 }
 
@@ -310,26 +314,25 @@ void ArtworkTest::carsDifferFromEachOther()
 
 void ArtworkTest::soundCuesArePlayablePcm_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<double>("shortest");
     QTest::addColumn<double>("longest");
-    QTest::newRow("start signal") << "beg.wav" << 0.3 << 3.0;
-    QTest::newRow("applause") << "aplod.wav" << 2.0 << 6.0;
-    QTest::newRow("stake chime") << "bdz.wav" << 0.05 << 0.5;
+    for (const tarvenna::CueFile &cue : tarvenna::CueTable)
+        QTest::newRow(cue.what) << cue.path << cue.shortest << cue.longest;
 }
 
 // Any player plays 16-bit mono PCM; a cue must be audible and as long as its moment allows.
 void ArtworkTest::soundCuesArePlayablePcm()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, path);
     QFETCH(double, shortest);
     QFETCH(double, longest);
 
     SDL_AudioSpec spec{};
     Uint8 *buffer = nullptr;
     Uint32 length = 0;
-    const QByteArray path = QFile::encodeName(gameDir + "/sound/" + name);
-    QVERIFY2(SDL_LoadWAV(path.constData(), &spec, &buffer, &length), SDL_GetError());
+    const QByteArray file = QFile::encodeName(gameDir + u'/' + path);
+    QVERIFY2(SDL_LoadWAV(file.constData(), &spec, &buffer, &length), SDL_GetError());
     const std::unique_ptr<Uint8, void (*)(Uint8 *)> samples(buffer, SDL_FreeWAV);
 
     QCOMPARE(spec.format, AUDIO_S16LSB);

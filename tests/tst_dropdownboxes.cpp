@@ -2,6 +2,7 @@
 #include "game/rules.h"
 #include "game/texts.h"
 #include "platform/desktop/dropdownbox.h"
+#include "support/cueplay.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
@@ -20,10 +21,6 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 using tarvenna::rules::NoStake;
-using tarvenna::texts::CarsSkin;
-using tarvenna::texts::StakeCue;
-using tarvenna::texts::StandardSkin;
-using tarvenna::texts::StartCue;
 
 namespace {
 
@@ -49,6 +46,38 @@ bool openModalWindow(QWidget *parent)
     });
     dialog.exec();
     return tookFocus;
+}
+
+// Changes a box's text through its field's accessible interface, the way a screen reader reaches
+// it; false if the interface offers no such route.
+bool writeAsAScreenReader(DropDownBox *box, const QString &how, const QString &text)
+{
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    if (!field || !field->textInterface() || !field->editableTextInterface())
+        return false;
+    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
+    const int length = field->textInterface()->characterCount();
+    if (how == u"set-text")
+        field->setText(QAccessible::Value, text);
+    else if (how == u"insert")
+        editable->insertText(0, text);
+    else if (how == u"replace")
+        editable->replaceText(0, length, text);
+    else if (how == u"delete")
+        editable->deleteText(0, length);
+    else
+        return false;
+    return true;
+}
+
+// Does one of the box's own accessible actions, as a screen reader's "press" does.
+bool actAsAScreenReader(DropDownBox *box, const QString &action)
+{
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(box);
+    if (!access || !access->actionInterface())
+        return false;
+    access->actionInterface()->doAction(action);
+    return true;
 }
 
 // One step of a player or of the game, written as "verb:argument"; false if it could not be
@@ -85,6 +114,8 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
         target->setGameText(argument);
     } else if (verb == u"set-item") {
         target->setCurrentIndex(argument.toInt());
+    } else if (verb.startsWith(u"reader-")) { // "reader-replace:text", as set_text_contents does
+        return writeAsAScreenReader(target, verb.mid(7), argument);
     } else if (verb == u"hide") {
         target->hide();
     } else if (verb == u"show") {
@@ -92,28 +123,6 @@ bool perform(FakeGame &game, DropDownBox *target, const QString &step)
     } else {
         return false;
     }
-    return true;
-}
-
-// Changes a box's text through its field's accessible interface, the way a screen reader reaches
-// it; false if the interface offers no such route.
-bool writeAsAScreenReader(DropDownBox *box, const QString &how)
-{
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
-    if (!field || !field->textInterface() || !field->editableTextInterface())
-        return false;
-    QAccessibleEditableTextInterface *editable = field->editableTextInterface();
-    const int length = field->textInterface()->characterCount();
-    if (how == u"set-text")
-        field->setText(QAccessible::Value, QStringLiteral("2147483647"));
-    else if (how == u"insert")
-        editable->insertText(0, QStringLiteral("9"));
-    else if (how == u"replace")
-        editable->replaceText(0, length, QStringLiteral("999"));
-    else if (how == u"delete")
-        editable->deleteText(0, length);
-    else
-        return false;
     return true;
 }
 
@@ -204,6 +213,10 @@ private slots:
     void aScreenReadersFocusSelectsTheWholeText();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake_data();
     void aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake();
+    void theFieldsTextIsOneRunOfAttributes_data();
+    void theFieldsTextIsOneRunOfAttributes();
+    void aShownBoxOffersAScreenReaderItsListAndAHiddenOneNothing();
+    void aSkinWrittenByAScreenReaderSwitchesTheField();
     void theWheelTurnsOnlyTheFocusedBox_data();
     void theWheelTurnsOnlyTheFocusedBox();
 
@@ -230,8 +243,8 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::addColumn<QStringList>("seen"); // the text at each change, after completion
 
     const QString skins = QStringLiteral("ComboBox1");
-    const QString cars = CarsSkin;
-    const QString standard = StandardSkin;
+    const QString cars = support::carsSkin();
+    const QString standard = support::standardSkin();
 
     // What the player does.
     QTest::newRow("a digit, with the stake it completes to")
@@ -268,27 +281,45 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse_d
     QTest::newRow("a pick of the item on show")
         << skins << QStringList{"pick:0"} << QStringList{standard};
 
+    // What a screen reader writes into the field is the player's edit, as typed. Qt once wrote it
+    // as the game does: the stake counted with no cue and START off, the skin stayed unswitched.
+    QTest::newRow("a stake written whole by a screen reader, as set_text_contents does")
+        << "cbox2" << QStringList{"reader-replace:200"} << QStringList{"200"};
+    QTest::newRow("a stake set as the field's value by a screen reader")
+        << "cbox2" << QStringList{"reader-set-text:100"} << QStringList{"100"};
+    QTest::newRow("the text deleted, then a stake inserted by a screen reader")
+        << "cbox2" << QStringList{"reader-delete", "reader-insert:50"} << QStringList{"", "50"};
+    QTest::newRow("the skin written by a screen reader")
+        << skins << QStringList{"reader-replace:" + cars} << QStringList{cars};
+    QTest::newRow("the skin written by a screen reader, then Up")
+        << skins << QStringList{"reader-replace:машинки", "key:Up"} << QStringList{cars, standard};
+    QTest::newRow("a screen reader's stake undone")
+        << "cbox2" << QStringList{"reader-replace:200", "key:Ctrl+Z"}
+        << QStringList{"200", NoStake};
+
     // Undo and redo step through what the player did, each step a change of its own.
     QTest::newRow("a completed digit undone and redone")
         << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
         << QStringList{"50", NoStake, "50"};
     QTest::newRow("a deletion undone and redone")
-        << "cbox2" << QStringList{"set-text:100", "key:Ctrl+A", "key:Delete", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
+        << "cbox2"
+        << QStringList{"set-text:100", "key:Ctrl+A", "key:Delete", "key:Ctrl+Z", "key:Ctrl+Shift+Z"}
         << QStringList{"", "100", ""};
     QTest::newRow("each character undone in turn")
         << "cbox2" << QStringList{"type:75", "key:Ctrl+Z", "key:Ctrl+Z", "key:Ctrl+Z"}
         << QStringList{"7", "75", "7", NoStake};
-    QTest::newRow("a pick undone") << "cbox2" << QStringList{"key:Down", "key:Ctrl+Z"}
-                                   << QStringList{"50", NoStake};
+    QTest::newRow("a pick undone")
+        << "cbox2" << QStringList{"key:Down", "key:Ctrl+Z"} << QStringList{"50", NoStake};
     QTest::newRow("a stake typed after an undo replaces the no-stake text and drops the redo")
         << "cbox2" << QStringList{"type:5", "key:Ctrl+Z", "type:1", "key:Ctrl+Shift+Z"}
         << QStringList{"50", NoStake, "100"};
-    QTest::newRow("a skin undone") << skins << QStringList{"type:м", "key:Ctrl+Z"}
-                                   << QStringList{cars, standard};
+    QTest::newRow("a skin undone")
+        << skins << QStringList{"type:м", "key:Ctrl+Z"} << QStringList{cars, standard};
     QTest::newRow("nothing to undo or redo")
         << "cbox2" << QStringList{"key:Ctrl+Z", "key:Ctrl+Shift+Z"} << QStringList{};
     QTest::newRow("nothing to undo after the game set the text")
-        << "cbox2" << QStringList{"type:5", "game-text:" + NoStake, "key:Ctrl+Z"} << QStringList{"50"};
+        << "cbox2" << QStringList{"type:5", "game-text:" + NoStake, "key:Ctrl+Z"}
+        << QStringList{"50"};
 
     // What follows a change adds nothing to it.
     QTest::newRow("Enter after a digit")
@@ -349,7 +380,7 @@ void DropDownBoxesTest::aChangeFiresOncePerPlayerChangeAndNeverForAnythingElse()
     QCOMPARE(changes, seen);
     // The stake boxes' handler plays a cue for each change and arms START; the skin box's none.
     const bool stakeBox = name.startsWith(u"cbox");
-    QCOMPARE(game.cues.played.count(StakeCue), stakeBox ? seen.size() : 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)), stakeBox ? seen.size() : 0);
     QCOMPARE(control<QToolButton>(game.form, "start")->isEnabled(), stakeBox && !seen.isEmpty());
 }
 
@@ -362,11 +393,15 @@ void DropDownBoxesTest::theGameSetsTheTextInOneChange_data()
     QTest::addColumn<bool>("hidden");   // a race under way
     QTest::addColumn<QString>("text");  // what the game sets
 
-    QTest::newRow("a settled stake, hidden") << "cbox1" << "100" << true << NoStake;
-    QTest::newRow("a settled stake, shown") << "cbox2" << "200" << false << NoStake;
-    QTest::newRow("a typed stake, hidden") << "cbox3" << "75" << true << NoStake;
+    QTest::newRow("a settled stake, hidden") << "cbox1"
+                                             << "100" << true << NoStake;
+    QTest::newRow("a settled stake, shown") << "cbox2"
+                                            << "200" << false << NoStake;
+    QTest::newRow("a typed stake, hidden") << "cbox3"
+                                           << "75" << true << NoStake;
     QTest::newRow("an item over no item") << "cbox4" << NoStake << false << "50";
-    QTest::newRow("the skin put back") << "ComboBox1" << CarsSkin << false << StandardSkin;
+    QTest::newRow("the skin put back")
+        << "ComboBox1" << support::carsSkin() << false << support::standardSkin();
 }
 
 void DropDownBoxesTest::theGameSetsTheTextInOneChange()
@@ -396,7 +431,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
     QVERIFY(showActive(game));
     QLineEdit *skins = control<DropDownBox>(game.form, "ComboBox1")->lineEdit();
     QTRY_VERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
-    QCOMPARE(skins->selectedText(), StandardSkin); // at start
+    QCOMPARE(skins->selectedText(), support::standardSkin()); // at start
 
     QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Tab);
     QComboBox *laneOne = stakeBox(game.form, 1);
@@ -407,7 +442,7 @@ void DropDownBoxesTest::theKeyboardFocusSelectsTheWholeText()
 
     QTest::keyClick(laneOne, Qt::Key_Backtab);
     QVERIFY(control<DropDownBox>(game.form, "ComboBox1")->hasFocus());
-    QCOMPARE(skins->selectedText(), StandardSkin);
+    QCOMPARE(skins->selectedText(), support::standardSkin());
 }
 
 void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
@@ -416,7 +451,7 @@ void DropDownBoxesTest::aScreenReadersFocusSelectsTheWholeText_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("lane 1's stake box") << "cbox1" << NoStake;
     QTest::newRow("lane 6's stake box") << "cbox6" << NoStake;
-    QTest::newRow("the skin selector") << "ComboBox1" << StandardSkin;
+    QTest::newRow("the skin selector") << "ComboBox1" << support::standardSkin();
 }
 
 // A screen reader moves the focus with the field's own "set focus" action, which reaches the box
@@ -475,16 +510,121 @@ void DropDownBoxesTest::aClickSelectsTheNoStakeTextButPlacesTheCaretInAStake()
     QCOMPARE(laneFour->currentText(), afterTypingOne);
 }
 
+void DropDownBoxesTest::theFieldsTextIsOneRunOfAttributes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a stake") << "cbox1"
+                             << "100";
+    QTest::newRow("no stake") << "cbox2" << NoStake;
+    QTest::newRow("a bad stake") << "cbox3"
+                                 << "abc";
+    QTest::newRow("one digit") << "cbox4"
+                               << "5";
+    QTest::newRow("the skin") << "ComboBox1" << support::standardSkin();
+}
+
+// Orca reads a field's text run by run of its attributes, from one run's end to the next. Qt told
+// a run of no length at each offset, and Orca, joining them, stopped one short of the end: "100"
+// was spoken "10 selected", "Сделать ставку" "Сделать ставк".
+void DropDownBoxesTest::theFieldsTextIsOneRunOfAttributes()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    FakeGame game;
+    auto *box = control<DropDownBox>(game.form, name);
+    box->setGameText(text);
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(box->lineEdit());
+    QVERIFY(field && field->textInterface());
+    QAccessibleTextInterface *reading = field->textInterface();
+    QCOMPARE(reading->characterCount(), text.size());
+    for (int offset = 0; offset < text.size(); ++offset) {
+        int start = -1;
+        int end = -1;
+        QCOMPARE(reading->attributes(offset, &start, &end), QString());
+        QCOMPARE(start, 0);
+        QCOMPARE(end, text.size());
+        QCOMPARE(reading->text(start, end), text);
+    }
+    box->lineEdit()->selectAll();
+    int start = -1;
+    int end = -1;
+    reading->selection(0, &start, &end);
+    QCOMPARE(reading->text(start, end), text);
+}
+
+// Qt's "Press" and "ShowMenu" opened the list of a box hidden for the race, over the lanes; the
+// list then kept the keys, so that F5 on "Ставки" did nothing.
+void DropDownBoxesTest::aShownBoxOffersAScreenReaderItsListAndAHiddenOneNothing()
+{
+    FakeGame game;
+    QVERIFY(showActive(game));
+    DropDownBox *laneTwo = stakeBox(game.form, 2);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(laneTwo);
+    QVERIFY(access && access->actionInterface());
+    QCOMPARE(access->role(), QAccessible::ComboBox);
+    const QStringList actions{QAccessibleActionInterface::showMenuAction(),
+                              QAccessibleActionInterface::pressAction()};
+    QCOMPARE(access->actionInterface()->actionNames(), actions);
+    for (const QString &action : actions) {
+        access->actionInterface()->doAction(action);
+        QVERIFY(laneTwo->view()->isVisible());
+        QVERIFY(access->state().expanded);
+        access->actionInterface()->doAction(action);
+        QVERIFY(!laneTwo->view()->isVisible());
+    }
+
+    laneTwo->hide(); // as START hides the boxes
+    QCOMPARE(access->actionInterface()->actionNames(), QStringList());
+    for (const QString &action : actions) {
+        access->actionInterface()->doAction(action);
+        QVERIFY(!laneTwo->view()->isVisible());
+    }
+    laneTwo->showPopup();
+    QVERIFY(!laneTwo->view()->isVisible());
+
+    laneTwo->show();
+    QCOMPARE(access->actionInterface()->actionNames(), actions);
+}
+
+// The selector once took a screen reader's "Машинки" as the game's text: it showed the cars while
+// the field kept the standard runners.
+void DropDownBoxesTest::aSkinWrittenByAScreenReaderSwitchesTheField()
+{
+    FakeGame game;
+    QVERIFY(showActive(game));
+    auto *skins = control<DropDownBox>(game.form, "ComboBox1");
+    const auto laneOneColour = [&game] {
+        return control<QFrame>(game.form, "Panel3")->palette().color(QPalette::Window);
+    };
+    const QColor standardColour = laneOneColour();
+
+    QVERIFY(writeAsAScreenReader(skins, QStringLiteral("replace"), support::carsSkin()));
+    QCOMPARE(skins->currentIndex(), skins->findText(support::carsSkin()));
+    QVERIFY(laneOneColour() != standardColour);
+    QVERIFY(game.dialogs.errors.isEmpty());
+
+    QTest::keyClick(skins, Qt::Key_Up);
+    QCOMPARE(skins->currentText(), support::standardSkin());
+    QCOMPARE(laneOneColour(), standardColour);
+}
+
 void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox_data()
 {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<QString>("under"); // the box under the pointer
     QTest::addColumn<QString>("text");  // what it reads after one notch down
-    QTest::newRow("over an unfocused stake box") << "cbox1" << "cbox2" << NoStake;
-    QTest::newRow("over the unfocused skin selector") << "cbox1" << "ComboBox1" << StandardSkin;
-    QTest::newRow("over a stake box from the skin selector") << "ComboBox1" << "cbox4" << NoStake;
-    QTest::newRow("over the focused stake box") << "cbox2" << "cbox2" << "50";
-    QTest::newRow("over the focused skin selector") << "ComboBox1" << "ComboBox1" << CarsSkin;
+    QTest::newRow("over an unfocused stake box") << "cbox1"
+                                                 << "cbox2" << NoStake;
+    QTest::newRow("over the unfocused skin selector") << "cbox1"
+                                                      << "ComboBox1" << support::standardSkin();
+    QTest::newRow("over a stake box from the skin selector") << "ComboBox1"
+                                                             << "cbox4" << NoStake;
+    QTest::newRow("over the focused stake box") << "cbox2"
+                                                << "cbox2"
+                                                << "50";
+    QTest::newRow("over the focused skin selector") << "ComboBox1"
+                                                    << "ComboBox1" << support::carsSkin();
 }
 
 // The wheel goes where the pointer is: over an unfocused box
@@ -508,7 +648,8 @@ void DropDownBoxesTest::theWheelTurnsOnlyTheFocusedBox()
     QCOMPARE(target->currentText(), text);
     QCOMPARE(changes, focused == under ? 1 : 0);
     QCOMPARE(QApplication::focusWidget(), focus);
-    QCOMPARE(game.cues.played.count(StakeCue), focused == under && under != u"ComboBox1" ? 1 : 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)),
+             focused == under && under != u"ComboBox1" ? 1 : 0);
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
@@ -527,6 +668,8 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute_data()
     QTest::newRow("accessible text inserted") << "accessible insert";
     QTest::newRow("accessible text replaced, as set_text_contents does") << "accessible replace";
     QTest::newRow("accessible text deleted") << "accessible delete";
+    QTest::newRow("a screen reader's press on the hidden box") << "action Press";
+    QTest::newRow("a screen reader's show-menu on the hidden box") << "action ShowMenu";
 }
 
 void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
@@ -565,8 +708,12 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
         QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
         QTest::keyClick(control<DropDownBox>(form, "ComboBox1"), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), control<DropDownBox>(form, "ComboBox1"));
+    } else if (route.startsWith(u"action")) {
+        QVERIFY(actAsAScreenReader(laneSix, route.section(u' ', 1)));
+        QVERIFY(!laneSix->view()->isVisible());
     } else if (route.startsWith(u"accessible")) {
-        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1)));
+        QVERIFY(writeAsAScreenReader(stakeBox(form, 3), route.section(u' ', 1),
+                                     QStringLiteral("2147483647")));
     } else if (route == u"click") {
         const QPoint where = laneSix->mapTo(&form, laneSix->rect().center());
         QWidget *under = form.childAt(where);
@@ -576,12 +723,13 @@ void DropDownBoxesTest::aRunningRaceTakesNoStakeByAnyRoute()
     tryToStake(game);
 
     QCOMPARE(stakes(form), StakesAtStart);
-    QCOMPARE(game.cues.played.count(StakeCue), 0);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Stake)), 0);
     QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
     QVERIFY(QApplication::focusWidget() == nullptr || QApplication::focusWidget()->isVisible());
     QVERIFY(raceRunsWithStartOff(game));
     QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
-    QCOMPARE(game.cues.played.count(StartCue), 0); // F5 mid-race restarted nothing
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)),
+             0); // F5 mid-race restarted nothing
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -608,7 +756,7 @@ void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake()
     stakeOnLaneThreeAndFocusLaneSix(game);
 
     QTest::keyClick(&form, Qt::Key_F5);
-    QVERIFY(control<QTimer>(form, "Timer1")->isActive()); // the race runs from the key on
+    QVERIFY(control<QTimer>(form, "Timer1")->isActive());   // the race runs from the key on
     QVERIFY(control<QToolButton>(form, "start")->isDown()); // while the button shows its press
     const QStringList atStart = stakes(form);
     DropDownBox *laneSix = stakeBox(form, 6);
@@ -619,7 +767,7 @@ void DropDownBoxesTest::whatThePlayerDoesAfterF5ChangesNoStake()
     QTRY_VERIFY(!control<QToolButton>(form, "start")->isDown());
     QVERIFY(raceRunsWithStartOff(game));
     QCOMPARE(control<QLabel>(form, "Label1")->text(), QString::number(CreditsAfterRace));
-    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)), 1);
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -635,7 +783,7 @@ void DropDownBoxesTest::aClickOnStartWhileF5sPressShowsStartsOneRace()
     game.nowMs += 100;
     game.form.Timer1Timer();
     QTRY_VERIFY(!control<QToolButton>(game.form, "start")->isDown());
-    QCOMPARE(game.cues.played.count(StartCue), 1);
+    QCOMPARE(game.cues.played.count(support::cuePath(Cue::Start)), 1);
     QVERIFY(runner(game.form, 1)->left() > 0); // still the first race, not one reset to the line
 }
 

@@ -7,22 +7,25 @@
 #include "platform/desktop/dropdownbox.h"
 #include "platform/sound/gamesound.h"
 #include "support/boxwatch.h"
+#include "support/cueplay.h"
 #include "support/gamesupport.h"
 #include "support/paintrecorder.h"
+#include "support/payout.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <limits>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -332,8 +335,12 @@ void FormTest::fieldStartsIdle()
         QVERIFY(runner(form, lane)->animate());
         QCOMPARE(runner(form, lane)->currentFrame(), 0);
     }
-    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->count(), 2);
-    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->itemText(1), QStringLiteral("Машинки"));
+    auto *skinSelector = control<DropDownBox>(form, "ComboBox1");
+    QStringList items;
+    for (int item = 0; item < skinSelector->count(); ++item)
+        items << skinSelector->itemText(item);
+    QCOMPARE(items, skins::names());
+    QVERIFY(items.contains(QStringLiteral("Машинки")));
     QVERIFY(game.cues.played.isEmpty());
 }
 
@@ -463,7 +470,8 @@ void FormTest::captionsFitTheirSlots()
         QVERIFY(timeLabel(form, lane)->geometry().bottom() < strip(form, lane)->height());
         QVERIFY(placeLabel(form, lane)->geometry().right() < 320); // the stake box's edge
     }
-    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1200"));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(),
+             QString::number(1000 + expectedPayout(place(form, 2), 200)));
     QVERIFY(placed("Label2").right() < placed("Label1").x());
 }
 
@@ -483,7 +491,9 @@ void FormTest::aRaceCanBePlayedWithTheKeyboardAlone()
     QTest::keyClick(&game.form, Qt::Key_F5);
     QTRY_VERIFY(control<QTimer>(game.form, "Timer1")->isActive()); // the shortcut clicks the button as the mouse does
     runRace(game);
-    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1200")); // lane 2 came third
+    QCOMPARE(place(game.form, 2), QStringLiteral("3"));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(),
+             QString::number(1000 + expectedPayout("3", 200)));
 
     // The key outlives the button's caption changes: "Ставки", then START again.
     QTest::keyClick(&game.form, Qt::Key_F5);
@@ -529,7 +539,7 @@ void FormTest::typingAStakeArmsStartAndPlaysTheStakeCueOnEveryKey()
     typeStake(stakeBox(game.form, lane), "100");
     QVERIFY(control<QToolButton>(game.form, "start")->isEnabled());
     QCOMPARE(stakeBox(game.form, lane)->currentText(), QStringLiteral("100"));
-    QCOMPARE(game.cues.played, QStringList(3, QStringLiteral("sound/bdz.wav")));
+    QCOMPARE(game.cues.played, QStringList(3, cuePath(Cue::Stake)));
 
     QTest::keyClick(stakeBox(game.form, lane)->lineEdit(), Qt::Key_Backspace);
     QCOMPARE(game.cues.played.size(), 4);
@@ -580,7 +590,7 @@ void FormTest::startRunsTheRaceAndResetsTheField()
     QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     QVERIFY(!control<QToolButton>(form, "start")->isEnabled());
     QCOMPARE(control<QToolButton>(form, "start")->text(), QStringLiteral("START"));
-    QCOMPARE(game.cues.played, QStringList{QStringLiteral("sound/beg.wav")});
+    QCOMPARE(game.cues.played, QStringList{cuePath(Cue::Start)});
     for (int lane = 1; lane <= 6; ++lane)
         QVERIFY(!stakeBox(form, lane)->isVisibleTo(&form));
     QCOMPARE(stakeBox(form, 3)->currentText(), QStringLiteral("100"));
@@ -799,8 +809,7 @@ void FormTest::onlyTheFirstFinisherIsApplauded()
     control<QToolButton>(game.form, "start")->setEnabled(true);
     pressStart(game);
     runRace(game);
-    QCOMPARE(game.cues.played,
-             (QStringList{QStringLiteral("sound/beg.wav"), QStringLiteral("sound/aplod.wav")}));
+    QCOMPARE(game.cues.played, (QStringList{cuePath(Cue::Start), cuePath(Cue::FirstFinisher)}));
 }
 
 void FormTest::raceWithoutStakesLeavesCreditsAlone()
@@ -1008,14 +1017,19 @@ void FormTest::winningsAndCreditsNeverWrapAround()
     pressStart(game);
     runRace(game);
     // 3x + 2x + x - 3x with x = 2^31 - 1 needs more than 32 bits.
-    QCOMPARE(game.form.race().raceWinnings, 3 * qint64(2147483647));
-    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + 3 * qint64(2147483647)));
+    qint64 winnings = 0;
+    for (int lane = 1; lane <= 6; ++lane)
+        winnings += expectedPayout(place(game.form, lane), 2147483647);
+    QVERIFY(winnings > std::numeric_limits<qint32>::max());
+    QCOMPARE(game.form.race().raceWinnings, winnings);
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + winnings));
 }
 
 // The second race starts from credits that no longer fit 32 bits: they are read back in full.
 void FormTest::creditsPast32BitsCarryIntoTheNextRace()
 {
     FakeGame game({6, 4, 2, 6, 4, 2});
+    qint64 credits = 1000;
     for (int race = 1; race <= 2; ++race) {
         if (control<QToolButton>(game.form, "start")->text() == texts::BetsCaption)
             pressStart(game);
@@ -1023,7 +1037,10 @@ void FormTest::creditsPast32BitsCarryIntoTheNextRace()
             typeStake(stakeBox(game.form, lane), "2147483647");
         pressStart(game);
         runRace(game);
-        QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(1000 + race * 3 * qint64(2147483647)));
+        for (int lane = 1; lane <= 6; ++lane)
+            credits += expectedPayout(place(game.form, lane), 2147483647);
+        QVERIFY(credits > std::numeric_limits<qint32>::max());
+        QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(credits));
     }
     QCOMPARE(game.form.race().creditTotal, 1000 + 6 * qint64(2147483647));
 }
@@ -1132,7 +1149,8 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
         QCOMPARE(stakeBox(form, lane)->currentText(), NoStake);
         QCOMPARE(stakeBox(form, lane)->currentIndex(), -1);
     }
-    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->currentText(), cars ? texts::CarsSkin : texts::StandardSkin);
+    QCOMPARE(control<DropDownBox>(form, "ComboBox1")->currentText(),
+             cars ? carsSkin() : standardSkin());
     // As at start-up, the focus is in the skin selector, where a race had left it on the window.
     QVERIFY(control<DropDownBox>(form, "ComboBox1")->hasFocus());
     QCOMPARE(control<DropDownBox>(form, "ComboBox1")->lineEdit()->selectedText(), control<DropDownBox>(form, "ComboBox1")->currentText());
@@ -1145,7 +1163,9 @@ void FormTest::newGameKeyStartsAfreshBetweenRaces()
     pressStart(game);
     QVERIFY(control<QTimer>(form, "Timer1")->isActive());
     runRace(game);
-    QCOMPARE(control<QLabel>(form, "Label1")->text(), QStringLiteral("1100")); // lane 2 came second
+    QCOMPARE(place(form, 2), QStringLiteral("2"));
+    QCOMPARE(control<QLabel>(form, "Label1")->text(),
+             QString::number(1000 + expectedPayout("2", 50)));
     QVERIFY(game.dialogs.errors.isEmpty());
 }
 
@@ -1166,7 +1186,9 @@ void FormTest::newGameKeyLeavesARunningRaceAlone()
     QCOMPARE(runner(game.form, 1)->left(), left);
     QCOMPARE(place(game.form, 6), QStringLiteral("1"));
     runRace(game);
-    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1500")); // +600 for lane 6, -100 lane 1
+    QCOMPARE(place(game.form, 1), QStringLiteral("6"));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(),
+             QString::number(1000 + expectedPayout("1", 200) + expectedPayout("6", 100)));
 }
 
 void FormTest::soundKeySilencesEveryCueUntilPressedAgain_data()
@@ -1179,16 +1201,20 @@ void FormTest::soundKeySilencesEveryCueUntilPressedAgain_data()
     QTest::newRow("off again") << 3 << false;
 }
 
-// Every cue of a race: the stake's, the start's and the first finisher's; with the cue file
-// missing the cue player's alert plays in its place, so no cue asked for is no alert either.
+// Every cue: a race's, in the order it plays them, and each cue of the table where the game
+// plays it; with the cue file missing the cue player's alert plays in its place, so no cue asked
+// for is no alert either.
 void FormTest::soundKeySilencesEveryCueUntilPressedAgain()
 {
     QFETCH(int, presses);
     QFETCH(bool, heard);
+    const auto switchedAsTold = [presses](FakeGame &game) {
+        showForKeys(game);
+        for (int press = 0; press < presses; ++press)
+            pressKey(game, Qt::Key_M);
+    };
     FakeGame game({6, 4, 2, 6, 4, 2});
-    showForKeys(game);
-    for (int press = 0; press < presses; ++press)
-        pressKey(game, Qt::Key_M);
+    switchedAsTold(game);
     QCOMPARE(game.sound.isEnabled(), heard);
 
     typeStake(stakeBox(game.form, 1), "50");
@@ -1197,9 +1223,20 @@ void FormTest::soundKeySilencesEveryCueUntilPressedAgain()
 
     QStringList cues = game.cues.played;
     cues.removeDuplicates(); // the stake cue sounds on each key typed
-    const QStringList all{texts::StakeCue, texts::StartCue, texts::FirstFinisherCue};
-    QCOMPARE(cues, heard ? all : QStringList());
-    QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QStringLiteral("1150")); // the game itself is the same
+    const QStringList race{cuePath(Cue::Stake), cuePath(Cue::Start), cuePath(Cue::FirstFinisher)};
+    QCOMPARE(cues, heard ? race : QStringList());
+    QCOMPARE(place(game.form, 1), QStringLiteral("1"));
+    QCOMPARE(control<QLabel>(game.form, "Label1")->text(),
+             QString::number(1000 + expectedPayout("1", 50))); // the game itself is the same
+
+    for (const CueFile &cue : CueTable) {
+        FakeGame another({6, 4, 2, 6, 4, 2});
+        switchedAsTold(another);
+        playTheCue(another, cue.purpose);
+        QVERIFY2(another.cues.played.contains(cue.path) == heard, cue.what);
+        if (!heard)
+            QVERIFY2(another.cues.played.isEmpty(), qPrintable(another.cues.played.join(u' ')));
+    }
 }
 
 QTEST_MAIN(FormTest)

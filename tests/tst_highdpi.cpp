@@ -104,7 +104,7 @@ void HighDpiTest::theSkinBudgetCountsEachFramesDrawnCopy()
     auto *skins = control<QComboBox>(game.form, "ComboBox1");
     QTest::keyClick(skins, Qt::Key_Down);
 
-    QCOMPARE(skins->currentText(), taken ? texts::CarsSkin : texts::StandardSkin);
+    QCOMPARE(skins->currentText(), taken ? carsSkin() : standardSkin());
     QCOMPARE(game.dialogs.errors.size(), taken ? 0 : 1);
     if (!taken)
         QVERIFY2(game.dialogs.errors.first().startsWith("Pictures too large together"),

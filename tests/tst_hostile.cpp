@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/texts.h"
 #include "platform/sound/cueplayer.h"
+#include "support/cueplay.h"
 #include "support/gamefakes.h"
 #include "support/gamesupport.h"
 #include "support/gifbuilder.h"
+#include "support/payout.h"
 #include "support/playerinput.h"
 #include "support/residentmemory.h"
 #include "support/skinfolder.h"
@@ -47,9 +49,6 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 using namespace std::chrono_literals;
-using tarvenna::texts::FirstFinisherCue;
-using tarvenna::texts::StakeCue;
-using tarvenna::texts::StartCue;
 
 namespace {
 
@@ -253,13 +252,11 @@ bool plant(Hostile hostile, const QString &path)
     return false;
 }
 
-// Three short cues beside the skins of the working folder.
+// A short sound for every cue beside the skins of the working folder.
 bool addCues()
 {
-    if (!QDir().mkpath("sound"))
-        return false;
-    for (const QString &cue : {StakeCue, StartCue, FirstFinisherCue}) {
-        if (!write(cue, shortCue()))
+    for (const CueFile &cue : CueTable) {
+        if (!QDir().mkpath(QFileInfo(cue.path).path()) || !write(cue.path, shortCue()))
             return false;
     }
     return true;
@@ -275,12 +272,6 @@ void pressStart(FakeGame &game)
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
 }
 
-void runUntilTheFirstFinisher(FakeGame &game)
-{
-    while (control<QTimer>(game.form, "Timer1")->isActive() && game.form.race().finishCount == 0)
-        runTicks(game, 1);
-}
-
 // Lets the sound thread take up every cue asked for so far, and its alerts ring.
 void settleCues(FakeGame &game)
 {
@@ -289,35 +280,23 @@ void settleCues(FakeGame &game)
     QCoreApplication::processEvents();
 }
 
-// Plays the cue or opens the picture that the path names, as a player makes the game do.
+// Plays the cue or opens the picture that the path names, as a player makes the game do. The
+// cues sounded on the way to the cue are good ones: they ring no alert.
 void makeTheGameRead(FakeGame &game, const QString &path)
 {
-    if (path == StakeCue) {
-        stake(game, 1, "5");
-        settleCues(game);
-        return;
-    }
-    if (path.endsWith(".gif")) {
+    const auto cue = std::find_if(CueTable.begin(), CueTable.end(),
+                                  [&](const CueFile &row) { return row.path == path; });
+    if (cue == CueTable.end()) {
         QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
         return;
     }
-    stake(game, 1, "50");
-    settleCues(game);
-    const int alertsForTheStake = game.alerts;
-    game.alerts = 0;
-    pressStart(game);
-    settleCues(game);
-    if (path == FirstFinisherCue) {
-        QCOMPARE(game.alerts, 0); // the start cue is a good one
-        runUntilTheFirstFinisher(game);
+    playTheCue(game, cue->purpose, [&](Cue played) {
         settleCues(game);
-    }
-    QCOMPARE(alertsForTheStake, 0);
-}
-
-qint64 payout(const QString &place, qint64 stake)
-{
-    return (place == "1" ? 3 : place == "2" ? 2 : place == "3" ? 1 : -1) * stake;
+        if (played != cue->purpose) {
+            QVERIFY2(game.alerts == 0, cueFile(played).what);
+            game.alerts = 0;
+        }
+    });
 }
 
 // Finishes any race on, then plays one with 100 more on lane 3, the fastest, and checks its
@@ -342,7 +321,7 @@ void playANormalRace(FakeGame &game)
     qint64 winnings = 0;
     for (int lane = 1; lane <= 6; ++lane) {
         places << place(form, lane);
-        winnings += payout(places.last(), stakes[lane - 1]);
+        winnings += expectedPayout(places.last(), stakes[lane - 1]);
     }
     places.sort();
     QCOMPARE(places, (QStringList{"1", "2", "3", "4", "5", "6"}));
@@ -419,11 +398,13 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn_data()
         {"WAV of an hour at 8 kHz", Hostile::WavOfAnHourAt8kHz, "alert"},
         {"WAV of an hour at 1 kHz, cut", Hostile::WavOfAnHourAt1kHz, "plays"},
     };
-    for (const QString &cue : {StakeCue, StartCue, FirstFinisherCue}) {
+    for (const CueFile &cue : CueTable) {
         for (const auto &file : anyFile)
-            QTest::addRow("%s: %s", qPrintable(cue), file.name) << cue << file.hostile << "alert";
+            QTest::addRow("%s: %s", qPrintable(cue.path), file.name)
+                << cue.path << file.hostile << "alert";
         for (const auto &wav : wavs)
-            QTest::addRow("%s: %s", qPrintable(cue), wav.name) << cue << wav.hostile << wav.outcome;
+            QTest::addRow("%s: %s", qPrintable(cue.path), wav.name)
+                << cue.path << wav.hostile << wav.outcome;
     }
     for (const auto &file : anyFile) {
         QTest::addRow("%s: %s", qPrintable(CarPicture), file.name)
@@ -477,7 +458,7 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
     } else {
         QCOMPARE(game.dialogs.errors, QStringList{outcome.arg(fullPath(path))});
         // The field keeps its pictures, and the selector shows its skin again...
-        QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->currentText(), texts::StandardSkin);
+        QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->currentText(), standardSkin());
         QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 635);
         for (int lane = 1; lane <= 6; ++lane)
             QCOMPARE(runner(game.form, lane)->picture().frames().data(), framesBefore[lane - 1]);

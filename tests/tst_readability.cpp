@@ -7,6 +7,7 @@
 #include "game/texts.h"
 #include "support/gamesupport.h"
 #include "support/playerinput.h"
+#include "support/skinfolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -192,37 +193,47 @@ void ReadabilityTest::contrastIsMeasuredAsTheGuidelinesDo()
 void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::addColumn<bool>("cars");
+    QTest::addColumn<int>("skin"); // its row in the skin table
     QTest::addColumn<int>("lane");
-    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("text"); // none: whichever colour reads
     const QColor black(Qt::black), white(Qt::white);
-    // Lanes 1 to 6 of each skin: the standard skin's third lane is the theme's accent and its
-    // sixth its field colour; the cars' lanes are grey and silver.
+    // Lanes 1 to 6 of the skins whose colours are known: the standard skin's third lane is the
+    // theme's accent and its sixth its field colour; the cars' lanes are grey and silver.
     const QColor light[] = {black, white, black, black, black, black};
     const QColor dark[] = {black, white, black, black, black, white};
     const QColor cars[] = {black, black, black, black, black, black};
-    for (int lane = 1; lane <= 6; ++lane) {
-        QTest::addRow("light theme, lane %d", lane) << false << false << lane << light[lane - 1];
-        QTest::addRow("dark theme, lane %d", lane) << true << false << lane << dark[lane - 1];
-        QTest::addRow("light theme, cars, lane %d", lane) << false << true << lane << cars[lane - 1];
-        QTest::addRow("dark theme, cars, lane %d", lane) << true << true << lane << cars[lane - 1];
+    const auto table = skins::table();
+    for (int skin = 0; skin < int(table.size()); ++skin) {
+        const QString &name = table[std::size_t(skin)].name;
+        const bool standard = name == standardSkin();
+        const QColor *lightText = standard ? light : name == carsSkin() ? cars : nullptr;
+        const QColor *darkText = standard ? dark : name == carsSkin() ? cars : nullptr;
+        for (int lane = 1; lane <= layout::LaneCount; ++lane) {
+            QTest::addRow("light theme, %s, lane %d", qPrintable(name), lane)
+                << false << skin << lane << (lightText ? lightText[lane - 1] : QColor());
+            QTest::addRow("dark theme, %s, lane %d", qPrintable(name), lane)
+                << true << skin << lane << (darkText ? darkText[lane - 1] : QColor());
+        }
     }
 }
 
 void ReadabilityTest::everyLaneLabelReadsUnderEveryThemeAndSkin()
 {
     QFETCH(bool, dark);
-    QFETCH(bool, cars);
+    QFETCH(int, skin);
     QFETCH(int, lane);
     QFETCH(QColor, text);
     QApplication::setPalette(dark ? darkPalette() : lightPalette());
     FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(QStringLiteral(TARVENNA_GAME_DIR)));
-    if (cars) {
-        control<DropDownBox>(game.form, "ComboBox1")->setCurrentIndex(1);
-        game.form.ComboBox1Change();
-        QVERIFY(game.dialogs.errors.isEmpty());
+    if (&skins::table()[std::size_t(skin)] != &skins::standard()) {
+        control<DropDownBox>(game.form, "ComboBox1")->setCurrentIndex(skin);
+        QVERIFY_THROWS_NO_EXCEPTION(game.form.ComboBox1Change()); // a skin the build did not draw
+        QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join(u'\n')));
     }
-    QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    if (text.isValid())
+        QCOMPARE(textColour(placeLabel(game.form, lane)), text);
+    else
+        text = textColour(placeLabel(game.form, lane));
     QCOMPARE(textColour(timeLabel(game.form, lane)), text);
     // The labels stay in their lane's colour: only the text colour is theirs.
     const QColor laneColour = backgroundColour(strip(game.form, lane));
@@ -324,11 +335,14 @@ void ReadabilityTest::startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIs
 void ReadabilityTest::theSkinSelectorsTextFieldIsNamedLikeTheSelector()
 {
     FakeGame game;
-    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->accessibleName(), texts::SkinSelectorName);
-    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Name),
+    QCOMPARE(control<DropDownBox>(game.form, "ComboBox1")->accessibleName(),
              texts::SkinSelectorName);
-    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(), QAccessible::Value),
-             texts::StandardSkin);
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(),
+                            QAccessible::Name),
+             texts::SkinSelectorName);
+    QCOMPARE(accessibleText(control<DropDownBox>(game.form, "ComboBox1")->lineEdit(),
+                            QAccessible::Value),
+             standardSkin());
 }
 
 namespace {

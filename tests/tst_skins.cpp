@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "game/layout.h"
+#include "game/skins.h"
 #include "game/texts.h"
+#include "platform/files/datafolders.h"
 #include "support/gamesupport.h"
 #include "support/gifbuilder.h"
 #include "support/playerinput.h"
 #include "support/skinfolder.h"
-#include "platform/files/datafolders.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,8 +29,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-using tarvenna::texts::CarsSkin;
-using tarvenna::texts::StandardSkin;
 
 namespace {
 
@@ -144,7 +145,7 @@ int switchUnderAMemoryLimit(const QString &folder, LimitAt at)
     const FieldLook before = lookOf(game.form);
     if (at == LimitAt::Switch && !limitAddressSpace(qint64(96) << 20))
         return 2;
-    typeSkin(game.form, CarsSkin);
+    typeSkin(game.form, carsSkin());
     const bool kept = lookOf(game.form) == before;
     if (at == LimitAt::Painting) {
         if (!limitAddressSpace(qint64(4) << 20))
@@ -163,6 +164,10 @@ private slots:
     void init();
     void cleanup();
 
+    void everySkinOfTheTablePlaysFromTheBuiltGame_data();
+    void everySkinOfTheTablePlaysFromTheBuiltGame();
+    void theReadmeAndTheManualNameEverySkinAndCue_data();
+    void theReadmeAndTheManualNameEverySkinAndCue();
     void eachSkinSetsItsRowOfTheTable_data();
     void eachSkinSetsItsRowOfTheTable();
     void standardAfterCarsSetsEveryTopToTwo();
@@ -195,6 +200,96 @@ void SkinsTest::cleanup()
     skins_.reset();
 }
 
+void SkinsTest::everySkinOfTheTablePlaysFromTheBuiltGame_data()
+{
+    QTest::addColumn<QString>("skin");
+    for (const skins::Skin &skin : skins::table())
+        QTest::newRow(qPrintable(skin.name)) << skin.name;
+}
+
+// Every row of the table against the pictures the build drew for it, in the game's own folder:
+// each picture is there and loads, a switch opens no box, each runner shows in its strip and
+// the name fits the selector under the window's fitted font.
+void SkinsTest::everySkinOfTheTablePlaysFromTheBuiltGame()
+{
+    QFETCH(QString, skin);
+    const skins::Skin *row = skins::find(skin);
+    QVERIFY(row);
+    const QString gameFolder = QStringLiteral(TARVENNA_GAME_DIR);
+    const QString folder = QDir(gameFolder).filePath(skins::folderPath(*row));
+    for (int lane = 1; lane <= layout::LaneCount; ++lane) {
+        const QString picture = skins::picturePath(folder, lane);
+        QVERIFY2(QFileInfo(picture).isFile(), qPrintable("not drawn: " + picture));
+        QVERIFY_THROWS_NO_EXCEPTION(GifPicture::load(picture));
+    }
+
+    FakeGame game({2, 2, 2, 2, 2, 2}, Cues::Recorded, filesIn(gameFolder));
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    auto *selector = control<DropDownBox>(game.form, "ComboBox1");
+    selector->setCurrentIndex(int(skins::names().indexOf(skin)));
+    QVERIFY_THROWS_NO_EXCEPTION(game.form.ComboBox1Change());
+    QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join(u'\n')));
+    QVERIFY(game.dialogs.messages.isEmpty());
+    QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), row->startLine);
+    QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), row->finishLine);
+
+    for (int lane = 1; lane <= layout::LaneCount; ++lane) {
+        const GifAnimator *runnerOf = runner(game.form, lane);
+        QCOMPARE(runnerOf->parentWidget(), strip(game.form, lane));
+        QVERIFY2(strip(game.form, lane)->rect().intersects(runnerOf->geometry()),
+                 qPrintable(QString("lane %1's runner at %2, %3 lies outside its strip of %4 × %5")
+                                .arg(lane)
+                                .arg(runnerOf->x())
+                                .arg(runnerOf->y())
+                                .arg(strip(game.form, lane)->width())
+                                .arg(strip(game.form, lane)->height())));
+    }
+
+    const QFontMetrics metrics(game.form.font());
+    const QList<layout::TextSlot> rooms = layout::textSlots(skins::names());
+    const auto slot = std::find_if(rooms.begin(), rooms.end(),
+                                   [&](const layout::TextSlot &room) { return room.text == skin; });
+    QVERIFY(slot != rooms.end());
+    const QRect drawn = metrics.boundingRect(skin);
+    QVERIFY2(drawn.width() <= slot->width && metrics.height() <= slot->height,
+             qPrintable(QString("%1 × %2 in %3 × %4")
+                            .arg(drawn.width())
+                            .arg(metrics.height())
+                            .arg(slot->width)
+                            .arg(slot->height)));
+    QLineEdit *edit = selector->lineEdit();
+    QCOMPARE(edit->text(), skin);
+    edit->end(false);
+    QCOMPARE(edit->cursorPositionAt({edit->contentsRect().left() + 1, edit->height() / 2}), 0);
+}
+
+void SkinsTest::theReadmeAndTheManualNameEverySkinAndCue_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("text");
+    const QString readme = QStringLiteral("README.md"), manual = QStringLiteral("assets/tarvenna.6");
+    for (const skins::Skin &skin : skins::table()) {
+        QTest::addRow("README: %s", qPrintable(skin.name)) << readme << skin.name;
+        QTest::addRow("README: %s", qPrintable(skins::folderPath(skin)))
+            << readme << skins::folderPath(skin);
+        QTest::addRow("manual: %s", qPrintable(skin.name)) << manual << skin.name;
+    }
+    for (const CueFile &cue : CueTable)
+        QTest::addRow("README: %s", qPrintable(cue.path)) << readme << cue.path;
+}
+
+// What a player reads of the skins and the cues, they find in the game.
+void SkinsTest::theReadmeAndTheManualNameEverySkinAndCue()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, text);
+    QFile file(QStringLiteral(TARVENNA_SOURCE_DIR) + u'/' + document);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QVERIFY2(QString::fromUtf8(file.readAll()).contains(text),
+             qPrintable(document + " does not name " + text));
+}
+
 void SkinsTest::eachSkinSetsItsRowOfTheTable_data()
 {
     QTest::addColumn<QString>("skin");
@@ -206,10 +301,12 @@ void SkinsTest::eachSkinSetsItsRowOfTheTable_data()
 
     const QPalette system = QApplication::palette();
     const QColor grey(128, 128, 128), silver(192, 192, 192);
-    QTest::newRow("cars") << CarsSkin << true << 100 << 620 << QList<int>{30, 20, 30, 30, 30, 30}
+    QTest::newRow("cars") << carsSkin() << true << 100 << 620 << QList<int>{30, 20, 30, 30, 30, 30}
                           << QList<QColor>{grey, silver, grey, silver, grey, silver};
-    QTest::newRow("standard") << StandardSkin << false << 72 << 635 << QList<int>{2, 2, 2, 2, 2, 2}
-                              << QList<QColor>{QColor(255, 255, 0), QColor(128, 0, 0),
+    QTest::newRow("standard") << standardSkin() << false << 72 << 635
+                              << QList<int>{2, 2, 2, 2, 2, 2}
+                              << QList<QColor>{QColor(255, 255, 0),
+                                               QColor(128, 0, 0),
                                                system.color(QPalette::Active, QPalette::Highlight),
                                                QColor(255, 0, 0), QColor(0, 255, 0),
                                                system.color(QPalette::Active, QPalette::Base)};
@@ -243,8 +340,8 @@ void SkinsTest::eachSkinSetsItsRowOfTheTable()
 void SkinsTest::standardAfterCarsSetsEveryTopToTwo()
 {
     FakeGame game;
-    typeSkin(game.form, CarsSkin);
-    typeSkin(game.form, StandardSkin);
+    typeSkin(game.form, carsSkin());
+    typeSkin(game.form, standardSkin());
     FieldLook standard = lookOf(game.form);
     QCOMPARE(standard.tops, (QList<int>{2, 2, 2, 2, 2, 2})); // not the start-up tops
     QCOMPARE(standard.startLine, 72);
@@ -268,8 +365,8 @@ void SkinsTest::partlyTypedNameChangesNothing()
 void SkinsTest::theFirstLetterOfANameSwitchesTheSkin_data()
 {
     QTest::addColumn<QString>("letter");
-    QTest::newRow("upper case") << CarsSkin.left(1);
-    QTest::newRow("lower case") << CarsSkin.left(1).toLower();
+    QTest::newRow("upper case") << carsSkin().left(1);
+    QTest::newRow("lower case") << carsSkin().left(1).toLower();
 }
 
 // The letter completes to the name, and the skin switches at that keystroke, not at the last
@@ -284,12 +381,12 @@ void SkinsTest::theFirstLetterOfANameSwitchesTheSkin()
     QTRY_VERIFY(skins->hasFocus());
 
     typeText(skins, letter); // over the selector's text, selected as the window opens
-    QCOMPARE(skins->currentText(), CarsSkin);
-    QCOMPARE(skins->lineEdit()->selectedText(), CarsSkin.mid(1));
+    QCOMPARE(skins->currentText(), carsSkin());
+    QCOMPARE(skins->lineEdit()->selectedText(), carsSkin().mid(1));
     QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), 100);
 
-    typeOver(skins->lineEdit(), StandardSkin.left(1));
-    QCOMPARE(skins->currentText(), StandardSkin);
+    typeOver(skins->lineEdit(), standardSkin().left(1));
+    QCOMPARE(skins->currentText(), standardSkin());
     QCOMPARE(control<QFrame>(game.form, "Panel2")->x(), 72);
     QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join('\n')));
 }
@@ -307,7 +404,7 @@ void SkinsTest::switchDuringARaceChangesOnlyTheLook()
     for (int lane = 1; lane <= 6; ++lane)
         lefts << runner(switched.form, lane)->left();
 
-    typeSkin(switched.form, CarsSkin);
+    typeSkin(switched.form, carsSkin());
     for (int lane = 1; lane <= 6; ++lane) {
         QCOMPARE(runner(switched.form, lane)->left(), lefts[lane - 1]);
         QVERIFY(runner(switched.form, lane)->animate());
@@ -331,7 +428,7 @@ void SkinsTest::finishedRunnerShowsFrameZeroOfItsNewPictureStill()
     runTicks(game, 105);
     QVERIFY(!runner(game.form, 1)->animate());
 
-    typeSkin(game.form, CarsSkin);
+    typeSkin(game.form, carsSkin());
     QVERIFY(!runner(game.form, 1)->animate());
     QCOMPARE(runner(game.form, 1)->currentFrame(), 0);
     QCOMPARE(runner(game.form, 1)->left(), 630);
@@ -387,7 +484,7 @@ void SkinsTest::failedSwitchLeavesTheFieldAsItWas()
     for (int lane = 1; lane <= 6; ++lane)
         frames << runner(game.form, lane)->picture().frames().data();
 
-    typeSkin(game.form, CarsSkin);
+    typeSkin(game.form, carsSkin());
 
     QCOMPARE(game.dialogs.errors.size(), 1);
     const QString path = QDir::toNativeSeparators(
@@ -505,7 +602,7 @@ void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt()
                   [&data](const QString &path) { return data.locate(path); });
     const FieldLook before = lookOf(game.form);
 
-    typeSkin(game.form, CarsSkin);
+    typeSkin(game.form, carsSkin());
 
     if (error.isEmpty()) {
         QVERIFY2(game.dialogs.errors.isEmpty(), qPrintable(game.dialogs.errors.join("; ")));
@@ -519,7 +616,7 @@ void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt()
     }
     // The cues are looked for the same way.
     typeOver(stakeBox(game.form, 1)->lineEdit(), "5");
-    QCOMPARE(game.cues.played.last(), folders.filePath("own/sound/bdz.wav"));
+    QCOMPARE(game.cues.played.last(), folders.filePath("own/" + cueFile(Cue::Stake).path));
 }
 
 

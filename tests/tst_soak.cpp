@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/texts.h"
 #include "support/gamesupport.h"
+#include "support/payout.h"
 #include "support/playerinput.h"
 #include "support/residentmemory.h"
 #include "support/skinfolder.h"
@@ -15,18 +16,6 @@
 
 using namespace tarvenna;
 using namespace tarvenna::support;
-
-namespace {
-
-// What a place pays, written out again here so the test does not lean on the game's own rule.
-qint64 expectedPayout(const QString &place, qint64 stake)
-{
-    static const QHash<QString, int> factors = {{"1", 3}, {"2", 2}, {"3", 1},
-                                                {"4", -1}, {"5", -1}, {"6", -1}};
-    return factors.value(place) * stake;
-}
-
-} // namespace
 
 class SoakTest : public QObject {
     Q_OBJECT

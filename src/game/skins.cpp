@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/skins.h"
 
-#include "game/texts.h"
-
 #include <algorithm>
 
 namespace tarvenna::skins {
@@ -23,17 +21,21 @@ std::array<QColor, layout::LaneCount> carColours(const QPalette &)
     return {grey, silver, grey, silver, grey, silver};
 }
 
-// The table's size is its rows': a new skin is one more row here and nothing more.
-const auto &table()
+} // namespace
+
+// The table's size is its rows': a new skin is one more row here and its pictures in the art
+// generator.
+std::span<const Skin> table()
 {
+    // A row a line.
+    // clang-format off
     static const auto skins = std::to_array<Skin>({
-        {texts::StandardSkin, "skins\\Default\\", 72, 635, {2, 2, 2, 2, 2, 2}, standardColours},
-        {texts::CarsSkin, "skins\\cars\\", 100, 620, {30, 20, 30, 30, 30, 30}, carColours},
+        {QStringLiteral("Стандартные"), "skins\\Default\\", 72, 635, {2, 2, 2, 2, 2, 2}, standardColours},
+        {QStringLiteral("Машинки"), "skins\\cars\\", 100, 620, {30, 20, 30, 30, 30, 30}, carColours},
     });
+    // clang-format on
     return skins;
 }
-
-} // namespace
 
 const Skin &standard()
 {
@@ -50,9 +52,10 @@ QStringList names()
 
 const Skin *find(const QString &name)
 {
-    const auto found = std::find_if(table().begin(), table().end(),
+    const auto skins = table();
+    const auto found = std::find_if(skins.begin(), skins.end(),
                                     [&](const Skin &skin) { return skin.name == name; });
-    return found == table().end() ? nullptr : &*found;
+    return found == skins.end() ? nullptr : &*found;
 }
 
 // Skin folders are named with the backslash; every platform reads the same files with '/'.

@@ -8,8 +8,10 @@
 #include <QPalette>
 #include <QStringList>
 #include <array>
+#include <span>
 
-// The looks of the field the selector offers. A new skin is one more row in the table.
+// The looks of the field the selector offers, one row a skin: the selector, the art generator,
+// the install and the tests all take their skins from the table.
 namespace tarvenna::skins {
 
 struct Skin {
@@ -27,6 +29,8 @@ struct Skin {
 // real skins decode under 0.1 megapixel; one frame of the largest side a picture may have fits.
 constexpr PictureLimits SkinBudget{.bytes = qint64(256) << 20, .pixels = qint64(16) << 20};
 
+// Every skin, in the selector's order.
+std::span<const Skin> table();
 // The skin the window starts with, whose colours its lanes have.
 const Skin &standard();
 // The selector's items, in the table's order.

@@ -24,8 +24,6 @@ inline const QString KeysHint =
     QStringLiteral("Новая игра между забегами (Ctrl+N), звук вкл./выкл. (Ctrl+M)");
 inline const QString StartDescription = StartHint + QStringLiteral("; ") + KeysHint;
 inline const QString BetsDescription = BetsHint + QStringLiteral("; ") + KeysHint;
-inline const QString StandardSkin = QStringLiteral("Стандартные");
-inline const QString CarsSkin = QStringLiteral("Машинки");
 // What a new game starts with.
 inline const QString StartingCredits = QStringLiteral("1000");
 inline const QString OutOfCredits = QStringLiteral("У вас слишком мало кредитов чтобы играть");
@@ -74,10 +72,5 @@ inline QString raceOverNotice(qint64 winnings, qint64 credits)
 }
 // The skin selector and its text field, as a screen reader names them.
 inline const QString SkinSelectorName = QStringLiteral("Выбор скина");
-
-// The sound cues, by the paths the game plays them from, relative to its folder.
-inline const QString StartCue = QStringLiteral("sound/beg.wav");
-inline const QString FirstFinisherCue = QStringLiteral("sound/aplod.wav");
-inline const QString StakeCue = QStringLiteral("sound/bdz.wav");
 
 } // namespace tarvenna::texts

@@ -34,10 +34,7 @@ namespace {
 
 using texts::BetsCaption;
 using texts::BetsHint;
-using texts::FirstFinisherCue;
-using texts::StakeCue;
 using texts::StartCaption;
-using texts::StartCue;
 using texts::StartHint;
 using layout::LaneCount;
 using layout::laneIndex;
@@ -241,7 +238,7 @@ void TForm1::startClick()
     // The caption is the game's state: no flag beside it says whether a race or the stakes come.
     const bool ready = start->text() == StartCaption;
     if (ready) {
-        sound_.play(StartCue);
+        sound_.play(Cue::Start);
         start->setEnabled(false);
     }
     race_.raceStartTime = now_();
@@ -291,7 +288,7 @@ void TForm1::Timer1Timer()
             runner->setAnimate(false);
             ++race_.finishCount;
             if (race_.finishCount == 1)
-                sound_.play(FirstFinisherCue);
+                sound_.play(Cue::FirstFinisher);
             latestPlace = laneControl<QLabel>("sc", lane);
             latestStake = laneControl<DropDownBox>("cbox", lane);
             screenReader_->finished(lane, race_.finishCount);
@@ -336,7 +333,7 @@ void TForm1::closeRace()
 void TForm1::stakeBoxChanged()
 {
     start->setEnabled(true);
-    sound_.play(StakeCue);
+    sound_.play(Cue::Stake);
 }
 
 void TForm1::cbox1Change() { stakeBoxChanged(); }

@@ -314,11 +314,15 @@ def orca_game(program, artifacts, entry):
     try:
         game.wait_until_shown()
         ear.hear("the skin selector", lambda said: "скин" in said, since=0)
+        # Each value as a whole, to its last letter: Orca once dropped it ("Стандартны").
+        ear.hear("the skin read whole", lambda said: said == "Стандартные selected.", since=0)
 
-        def reach(key, lane):
+        def reach(key, lane, value="Сделать ставку"):
             since = ear.mark()
             game.program.keys(key)
             ear.hear(f"lane {lane}'s stake box", lambda said: f"Ставка на дорожку {lane}" in said,
+                     since)
+            ear.hear(f"lane {lane}'s stake read whole", lambda said: said == f"{value} selected.",
                      since)
         for lane in LANES:
             reach("Tab", lane)
@@ -342,6 +346,9 @@ def orca_game(program, artifacts, entry):
                    timeout=20)
         # Orca reads the typed digit, then the rest the box completes it with, selected.
         ear.hear("the stake typed", lambda said: said in ("100", "00"), since)
+        # Back in the box, the stake is heard as it stands: once "10 selected".
+        reach("Tab", 2)
+        reach("shift+Tab", 1, value="100")
 
         since = ear.mark()
         game.race()

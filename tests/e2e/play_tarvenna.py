@@ -16,6 +16,7 @@ scenario stay in DIR/<scenario>/; DIR/screenshot.png is the game after the last 
 """
 
 import os
+import re
 import shutil
 import sys
 import time
@@ -40,7 +41,20 @@ START_CAPTION = "START"
 BETS_CAPTION = "Ставки"
 NO_STAKE = "Сделать ставку"
 STARTING_CREDITS = 1000
-PAYOUT_FACTOR = {1: 3, 2: 2, 3: 1, 4: -1, 5: -1, 6: -1}
+
+
+def place_pays():
+    """What a stake pays for each place, from the tests' one statement of the rule apart from the
+    game's own (tests/support/payout.h)."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "payout.h")
+    with open(header, encoding="utf-8") as source:
+        found = re.search(r"PlacePays = \{([-0-9, ]+)\};", source.read())
+    if not found:
+        sys.exit(f"{header} does not state PlacePays")
+    return {place: int(factor) for place, factor in enumerate(found.group(1).split(","), 1)}
+
+
+PAYOUT_FACTOR = place_pays()
 
 # Stakes typed into lanes 1 to 6. None of them is the start of another item than itself, so
 # the boxes' completion leaves them as typed; lane 6's is picked with the arrow key.

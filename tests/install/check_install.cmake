@@ -5,7 +5,7 @@
 # id.
 #   cmake -D BUILD_DIR=<build> -D PREFIX=<scratch prefix> -D BINDIR=bin -D DATADIR=share
 #         -D MANDIR=share/man -D DOCDIR=share/doc/tarvenna -D APP_ID=<id> -D ICON_SIZES=<sizes>
-#         -P check_install.cmake
+#         -D GAME_FILES=<the art generator's list of skins and cues> -P check_install.cmake
 
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -55,11 +55,13 @@ endforeach()
 set(scalable_icon ${icons}/scalable/apps/${APP_ID}.svg)
 set(symbolic_icon ${icons}/symbolic/apps/${APP_ID}-symbolic.svg)
 list(APPEND expected_files ${scalable_icon} ${symbolic_icon})
-foreach(lane RANGE 1 6)
-    list(APPEND expected_files ${data_dir}/skins/Default/${lane}.gif ${data_dir}/skins/cars/${lane}.gif)
-endforeach()
-foreach(cue beg aplod bdz)
-    list(APPEND expected_files ${data_dir}/sound/${cue}.wav)
+# Every skin's pictures and every cue, as the art generator listed them from the game's tables.
+file(STRINGS ${GAME_FILES} game_files)
+if(NOT game_files)
+    message(FATAL_ERROR "${GAME_FILES} lists no skin or cue")
+endif()
+foreach(game_file IN LISTS game_files)
+    list(APPEND expected_files ${data_dir}/${game_file})
 endforeach()
 foreach(file IN LISTS expected_files)
     if(NOT EXISTS ${file})

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "game/skins.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -27,10 +29,26 @@ private:
     bool entered_;
 };
 
-// Both skins' pictures where the game looks for them: the standard runners, and as "cars" the
-// same runners in reverse lane order, so that a switch changes every lane's picture. Window tests
-// that type or pick a skin play in such a folder, so that the switch is made, not refused; it is
-// the working folder while the object lives.
+// The skins the window tests switch between by name: the one the window starts with, and the
+// cars, whose looks they know.
+inline const QString &standardSkin()
+{
+    return skins::standard().name;
+}
+
+inline const QString &carsSkin()
+{
+    for (const skins::Skin &skin : skins::table()) {
+        if (skins::folderPath(skin) == u"skins/cars")
+            return skin.name;
+    }
+    qFatal("no skin has the folder skins/cars");
+}
+
+// Every skin's pictures where the game looks for them: the standard runners, and for each other
+// skin the same runners in reverse lane order, so that a switch changes every lane's picture.
+// Window tests that type or pick a skin play in such a folder, so that the switch is made, not
+// refused; it is the working folder while the object lives.
 class SkinFolder {
 public:
     SkinFolder() : filled_(folder_.isValid() && fill(folder_.path())), working_(folder_.path()) {}
@@ -40,18 +58,21 @@ public:
     bool isValid() const { return filled_ && working_.entered(); }
     QString path() const { return folder_.path(); }
 
-    // Writes (or writes again) both skins under root; files the tests may overwrite or remove.
+    // Writes (or writes again) every skin under root; files the tests may overwrite or remove.
     static bool fill(const QString &root)
     {
         const QDir dir(root);
-        if (!dir.mkpath("skins/Default") || !dir.mkpath("skins/cars"))
-            return false;
-        for (int lane = 1; lane <= 6; ++lane) {
-            const QString name = QString::number(lane) + ".gif";
-            if (!copy(":/runners/" + name, dir.filePath("skins/Default/" + name)) ||
-                !copy(":/runners/" + QString::number(7 - lane) + ".gif",
-                      dir.filePath("skins/cars/" + name)))
+        for (const skins::Skin &skin : skins::table()) {
+            const QString folder = skins::folderPath(skin);
+            const bool reversed = &skin != &skins::standard();
+            if (!dir.mkpath(folder))
                 return false;
+            for (int lane = 1; lane <= layout::LaneCount; ++lane) {
+                const int shown = reversed ? layout::LaneCount + 1 - lane : lane;
+                if (!copy(skins::picturePath(":/runners", shown),
+                          dir.filePath(skins::picturePath(folder, lane))))
+                    return false;
+            }
         }
         return true;
     }

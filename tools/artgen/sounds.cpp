@@ -161,11 +161,17 @@ void writeWav(const QString &path, const std::vector<float> &samples)
 
 } // namespace
 
-void writeSounds(const QString &folder)
+void writeCue(const QString &path, tarvenna::Cue cue)
 {
-    writeWav(folder + "/beg.wav", startSignal());
-    writeWav(folder + "/aplod.wav", applause());
-    writeWav(folder + "/bdz.wav", stakeChime());
+    switch (cue) {
+    case tarvenna::Cue::Stake:
+        return writeWav(path, stakeChime());
+    case tarvenna::Cue::Start:
+        return writeWav(path, startSignal());
+    case tarvenna::Cue::FirstFinisher:
+        return writeWav(path, applause());
+    }
+    throw std::runtime_error("no sound made for the cue at " + path.toStdString());
 }
 
 } // namespace artgen

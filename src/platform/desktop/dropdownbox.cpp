@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/dropdownbox.h"
 
+#include "platform/desktop/dropdownboxaccess.h"
+
 #include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -119,6 +121,7 @@ DropDownBox::DropDownBox(QWidget *parent)
       edit_(new PlayerEdit(
           this, [this] { tellOfEdit(); }, [this](bool forth) { return stepThroughHistory(forth); }))
 {
+    installDropDownBoxAccess();
     setLineEdit(edit_);
     setFocusPolicy(Qt::StrongFocus); // the wheel gives no focus
     connect(this, &QComboBox::activated, this, &DropDownBox::tellOfPick);
@@ -164,6 +167,12 @@ void DropDownBox::setVisible(bool visible)
     heldText_ = edit_->text();
     QComboBox::setVisible(visible);
     setEnabled(visible); // a disabled box is given no focus and no input
+}
+
+void DropDownBox::showPopup()
+{
+    if (!closed_)
+        QComboBox::showPopup();
 }
 
 void DropDownBox::wheelEvent(QWheelEvent *event)

@@ -20,9 +20,10 @@ class PlayerEdit;
 // Ctrl+Z and Ctrl+Shift+Z step back and forth through the player's changes since the game last
 // set the text. The wheel turns only the box that has the focus; over any other it does nothing.
 //
-// A hidden box is closed to the player: its list shuts, and until it is shown again it takes no
-// focus, no key, no paste, no pick and no wheel, and any change made to its text by other means
-// (an accessibility client writing into it) is put back at once. Only the game changes it then.
+// A hidden box is closed to the player: its list shuts, and until it is shown again its list does
+// not open, it offers a screen reader no action, and it takes no focus, no key, no paste, no pick
+// and no wheel; any change made to its text by other means is put back at once. Only the game
+// changes it then. A screen reader's edit of a shown box is the player's (dropdownboxaccess.h).
 class DropDownBox final : public QComboBox {
     Q_OBJECT
 public:
@@ -37,6 +38,7 @@ public:
     void setGameText(const QString &text);
 
     void setVisible(bool visible) override;
+    void showPopup() override;
 
 signals:
     void changedByPlayer();

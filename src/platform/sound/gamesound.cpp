@@ -9,10 +9,10 @@ GameSound::GameSound(CuePlayer &player, std::function<QString(const QString &)> 
 {
 }
 
-void GameSound::play(const QString &cue)
+void GameSound::play(Cue cue)
 {
     if (enabled_)
-        player_.play(locate_(cue));
+        player_.play(locate_(cueFile(cue).path));
 }
 
 } // namespace tarvenna

@@ -2,22 +2,24 @@
 #pragma once
 
 #include "platform/sound/cueplayer.h"
+#include "platform/sound/cues.h"
 
 #include <QString>
 #include <functional>
 
 namespace tarvenna {
 
-// The game's cues as the window names them. Where a cue's file lies and whether anything plays
-// at all is decided here: each cue is played from the first data folder that holds its file, and
-// nothing plays while the sound is switched off, not even the alert a missing cue falls back to.
+// The game's cues as the window names them, by their purpose. Where a cue's file lies and whether
+// anything plays at all is decided here: each cue is played from the first data folder that holds
+// its file, and nothing plays while the sound is switched off, not even the alert a missing cue
+// falls back to.
 class GameSound {
 public:
     // locate maps a cue's path relative to a folder of game data to the file to play; left
     // empty, the cue is played from the working folder.
     explicit GameSound(CuePlayer &player, std::function<QString(const QString &)> locate = {});
 
-    void play(const QString &cue);
+    void play(Cue cue);
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
