@@ -31,13 +31,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://tarvenna.org/)
-# The libraries the program links come from dpkg-shlibdeps. Qt's platform plugins and SDL (at the
-# first sound cue, from 2.0.16 on for the calls the sound thread makes) are loaded at run time and
-# the window's font is looked up by name, so those are named here (another family still fits the
-# layout, at a smaller size).
+# The libraries the program links come from dpkg-shlibdeps. Qt's platform plugins (X11's, and
+# Wayland's for a session with no X server beside it) and SDL (at the first sound cue, from 2.0.16
+# on for the calls the sound thread makes) are loaded at run time and the window's font is looked
+# up by name, so those are named here (another family still fits the layout, at a smaller size).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libsdl2-2.0-0 (>= 2.0.16), fonts-liberation2 | fonts-liberation")
+    "qt6-qpa-plugins, qt6-wayland, libsdl2-2.0-0 (>= 2.0.16), fonts-liberation2 | fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -44,7 +44,10 @@ int main(int argc, char *argv[])
         qputenv("RESOURCE_NAME", TARVENNA_APP_ID);
 
     tarvenna::leaveOutSilentBuses(std::chrono::seconds(1));
+    tarvenna::DisplayOpening displayOpening(QString::fromLocal8Bit(argv[0]),
+                                            QProcessEnvironment::systemEnvironment());
     tarvenna::GameApplication app(argc, argv);
+    displayOpening.opened();
     const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
         tarvenna::workingFolder(), tarvenna::pathVariable,
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),

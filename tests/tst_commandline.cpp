@@ -20,6 +20,9 @@ private slots:
     void theGamePlaysOnlyWhereAWindowCanOpen();
     void helpAndVersionAnswerWithoutADisplay_data();
     void helpAndVersionAnswerWithoutADisplay();
+    void aDisplayThatCannotBeOpenedIsToldInOneLine_data();
+    void aDisplayThatCannotBeOpenedIsToldInOneLine();
+    void whatQtSaysWhileTheDisplayOpensIsPassedOnOnceOpen();
 };
 
 void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
@@ -30,15 +33,17 @@ void CommandLineTest::theCommandLineIsReadLikeAnyProgramsOne_data()
     QTest::addColumn<QString>("output");      // the start of standard output
     QTest::addColumn<QString>("errorOutput"); // all of standard error
 
-    QTest::newRow("nothing: play") << QStringList{} << true << 0 << "" << "";
+    QTest::newRow("nothing: play") << QStringList{} << true << 0 << ""
+                                   << "";
     QTest::newRow("--version") << QStringList{"--version"} << false << 0 << "tarvenna 1.2.3\n"
                                << "";
-    QTest::newRow("-v") << QStringList{"-v"} << false << 0 << "tarvenna 1.2.3\n" << "";
+    QTest::newRow("-v") << QStringList{"-v"} << false << 0 << "tarvenna 1.2.3\n"
+                        << "";
     const QString usage = "Usage: tarvenna [options]\nBet credits";
     QTest::newRow("--help") << QStringList{"--help"} << false << 0 << usage << "";
     QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << "";
-    QTest::newRow("help before version") << QStringList{"--version", "--help"} << false << 0
-                                         << usage << "";
+    QTest::newRow("help before version")
+        << QStringList{"--version", "--help"} << false << 0 << usage << "";
     QTest::newRow("short options run together") << QStringList{"-vh"} << false << 0 << usage << "";
     // Refused: nothing plays, and standard error holds one line.
     const auto refused = [](const char *name, const QStringList &arguments, const char *what) {
@@ -166,6 +171,62 @@ void CommandLineTest::helpAndVersionAnswerWithoutADisplay()
     QCOMPARE(read.exitStatus, 0);
     QVERIFY(!read.output.isEmpty());
     QCOMPARE(read.errorOutput, QString());
+}
+
+void CommandLineTest::aDisplayThatCannotBeOpenedIsToldInOneLine_data()
+{
+    QTest::addColumn<QStringList>("environment"); // NAME=value
+    QTest::addColumn<QString>("named");           // as the line names it
+    QTest::newRow("an X server that is not there") << QStringList{"DISPLAY=:99"} << "DISPLAY=:99";
+    QTest::newRow("a compositor gone")
+        << QStringList{"WAYLAND_DISPLAY=wayland-9", "XDG_RUNTIME_DIR=/run/user/1000"}
+        << "WAYLAND_DISPLAY=wayland-9";
+    QTest::newRow("both, and the platforms to try")
+        << QStringList{"DISPLAY=:99", "WAYLAND_DISPLAY=wayland-9", "QT_QPA_PLATFORM=wayland;xcb"}
+        << "DISPLAY=:99, WAYLAND_DISPLAY=wayland-9, QT_QPA_PLATFORM=wayland;xcb";
+}
+
+void CommandLineTest::aDisplayThatCannotBeOpenedIsToldInOneLine()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, named);
+    QProcessEnvironment variables;
+    for (const QString &setting : environment)
+        variables.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+
+    const QString line = displayNotOpened(QStringLiteral("/usr/games/tarvenna"), variables);
+
+    QVERIFY2(line.startsWith("tarvenna: No display can be opened with " + named + ". ") &&
+                 line.count(u'\n') == 1 && line.endsWith(u'\n') &&
+                 line.contains("scripts/play.sh") && !line.contains("XDG_RUNTIME_DIR"),
+             qPrintable(line));
+}
+
+namespace {
+QStringList passedOn;
+void keepPassedOn(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    passedOn << text;
+}
+} // namespace
+
+// Qt's warnings while it looks for a display are held back, since the program may end with its
+// one line instead; the display open, they are told after all, in order.
+void CommandLineTest::whatQtSaysWhileTheDisplayOpensIsPassedOnOnceOpen()
+{
+    passedOn.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepPassedOn);
+    {
+        DisplayOpening opening(QStringLiteral("tarvenna"), {});
+        qWarning("first");
+        qInfo("second");
+        QCOMPARE(passedOn, QStringList());
+        opening.opened();
+        QCOMPARE(passedOn, (QStringList{"first", "second"}));
+        qWarning("after");
+    }
+    QCOMPARE(passedOn, (QStringList{"first", "second", "after"}));
+    qInstallMessageHandler(before);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

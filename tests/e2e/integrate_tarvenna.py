@@ -146,7 +146,8 @@ class Game:
 def command_line(program, artifacts, entry):
     """--help and --version answer on a machine without a display; anything else is refused
     with one line naming it as typed and exit status 2; nothing at all says in one line that
-    there is no display, with exit status 3."""
+    there is no display, with exit status 3, and so does a display named that cannot be
+    opened."""
     env = {key: value for key, value in os.environ.items()
            if key not in ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM")}
 
@@ -175,6 +176,30 @@ def command_line(program, artifacts, entry):
     check(alone.returncode == 3 and alone.stdout == "" and len(alone.stderr.splitlines()) == 1
           and "No display" in alone.stderr and "scripts/play.sh" in alone.stderr,
           f"no display: status {alone.returncode}, {alone.stdout!r} {alone.stderr!r}")
+    # So with a display named that cannot be opened, where Qt aborted with status 134 and its
+    # advice to reinstall: an X server that is not there, a compositor gone, a platform Qt lacks.
+    runtime = fresh_folder("tarvenna-e2e-no-display-")
+    try:
+        no_server = next(f":{number}" for number in range(4242, 4342)
+                         if not os.path.exists(f"/tmp/.X11-unix/X{number}")
+                         and not os.path.exists(f"/tmp/.X{number}-lock"))
+        for named in ({"DISPLAY": no_server},
+                      {"WAYLAND_DISPLAY": "tarvenna-e2e-gone", "XDG_RUNTIME_DIR": runtime},
+                      {"QT_QPA_PLATFORM": "wayland;xcb", "WAYLAND_DISPLAY": "tarvenna-e2e-gone",
+                       "DISPLAY": no_server, "XDG_RUNTIME_DIR": runtime},
+                      {"QT_QPA_PLATFORM": "nosuchplatform"}):
+            unopened = subprocess.run([program], env=dict(env, **named), capture_output=True,
+                                      text=True, timeout=60)
+            lines = unopened.stderr.splitlines()
+            check(unopened.returncode == 3 and unopened.stdout == "" and len(lines) == 1
+                  and lines[0].startswith("tarvenna: No display can be opened")
+                  and all(f"{name}={value}" in lines[0] for name, value in named.items()
+                          if name != "XDG_RUNTIME_DIR")
+                  and "scripts/play.sh" in lines[0],
+                  f"{named}: status {unopened.returncode}, {unopened.stdout!r} "
+                  f"{unopened.stderr!r}")
+    finally:
+        remove_folder(runtime)
 
 
 def entry_window_class(entry):
@@ -228,6 +253,100 @@ def window_ids(program, artifacts, entry):
         check(titles == [TITLE], f"the Wayland window's titles are {titles}")
         check(ids == [APP_ID], f"the Wayland window's app ids are {ids}, not {APP_ID!r}")
     finally:
+        weston.close()
+
+
+# Lane 1's strip in the standard skin, the first thing of the window to look for on the screen.
+LANE1_YELLOW = (255, 255, 0)
+WESTON_DESKTOP = (900, 700)  # on the virtual screen of 1024 × 768, so the pointer can leave it
+
+
+def yellow_corner(shot):
+    """The top left of lane 1's strip on a screenshot, or None."""
+    for y in range(shot.height):
+        row = [shot.pixel(x, y) for x in range(shot.width)]
+        if LANE1_YELLOW in row:
+            return row.index(LANE1_YELLOW), y
+    return None
+
+
+def title_bar_buttons(shot, corner):
+    """The centres of the buttons in the title bar Qt draws over the window, from the right: the
+    clusters of dark pixels at the bar's right end, found from lane 1's corner up."""
+    x, y = corner
+    light = lambda pixel: min(pixel) >= 200  # the window's greys, not weston's background
+    top = y
+    while top > 0 and light(shot.pixel(x + 100, top - 1)):
+        top -= 1
+    right = x
+    while right + 1 < shot.width and light(shot.pixel(right + 1, top + 2)):
+        right += 1
+    band = range(top + 2, top + 28)
+    dark = [column for column in range(right - 90, right)
+            if any(max(shot.pixel(column, row)) < 150 for row in band)]
+    clusters = []
+    for column in reversed(dark):
+        if clusters and clusters[-1][0] - column <= 2:
+            clusters[-1][0] = column
+        else:
+            clusters.append([column, column])
+    return [((left + right_end) // 2, top + 15) for left, right_end in clusters]
+
+
+def wayland_maximise(program, artifacts, entry):
+    """Under weston as a desktop, the maximise button of Qt's own title bar once ended the game
+    with a protocol error ("xdg_surface geometry (777 x 467) does not match the configured
+    maximized state"): the fixed-size window kept its size while the compositor held it to the
+    maximised one. Clicked now, it leaves the window as it was, and the game goes on."""
+    weston = Weston(artifacts, desktop_size=WESTON_DESKTOP)
+    log_path = os.path.join(artifacts, "wayland-client.log")
+    log = open(log_path, "w")
+    client = None
+    try:
+        folder = os.path.dirname(os.path.abspath(program))
+        env = dict(os.environ, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=weston.socket,
+                   WAYLAND_DEBUG="client", SDL_AUDIODRIVER="dummy")
+        client = subprocess.Popen([program], cwd=folder, env=env, stdout=log,
+                                  stderr=subprocess.STDOUT)
+
+        def sent():
+            with open(log_path, encoding="utf-8", errors="replace") as text:
+                return text.read()
+
+        def running():
+            check(client.poll() is None, f"the game ended with {client.returncode}: "
+                  f"{[line for line in sent().splitlines() if 'error' in line]}")
+            return True
+
+        def shown():
+            return running() and yellow_corner(Program.screenshot_of_screen(artifacts, "weston"))
+        before = wait_until("the game's window on weston's desktop", shown, timeout=60)
+        shot = Program.screenshot_of_screen(artifacts, "weston")
+        buttons = title_bar_buttons(shot, before)
+        check(len(buttons) >= 2, f"the title bar's buttons were not found: {buttons}")
+        maximise = buttons[1]  # close, maximise, minimise
+        # weston's X11 window takes the pointer's moves as steps from where it came in.
+        Program.move_pointer(WESTON_DESKTOP[0] + 50, WESTON_DESKTOP[1] + 50)
+        Program.click_on_screen(*maximise)
+        wait_until("the maximise request", lambda: running() and "set_maximized" in sent(),
+                   timeout=20)
+        geometries = lambda: re.findall(r"set_window_geometry\(0, 0, (\d+), (\d+)\)", sent())
+        first = geometries()[0]
+        wait_until("the window as it was", lambda: running() and "unset_maximized" in sent()
+                   and geometries()[-1] == first, timeout=20)
+        wait_until("lane 1 where it was",
+                   lambda: running() and yellow_corner(
+                       Program.screenshot_of_screen(artifacts, "weston")) == before, timeout=20)
+        # And the game plays on: Down in the skin selector, which has the focus, brings the cars.
+        Program.keys("Down")
+        x, y = before
+        wait_until("lane 1 to turn grey", lambda: running() and Program.screenshot_of_screen(
+            artifacts, "weston").pixel(x + 150, y + 10) == GREY, timeout=20)
+    finally:
+        if client:
+            client.terminate()
+            client.wait(timeout=10)
+        log.close()
         weston.close()
 
 
@@ -414,6 +533,7 @@ CHECKS = {
     "keys_race": keys_race,
     "search_path": search_path,
     "orca_game": orca_game,
+    "wayland_maximise": wayland_maximise,
 }
 
 

@@ -18,11 +18,12 @@ dpkg-deb --info "$package"
 # names the compiler.
 lintian --fail-on error,warning --tag-display-limit 0 "$package"
 
-# What a desktop needs to start it: Qt's widgets and a platform plugin, giflib, SDL2 and the
-# window's font. A package made without dpkg-shlibdeps would name the plugin alone.
+# What a desktop needs to start it: Qt's widgets and its platform plugins, X11's and Wayland's,
+# giflib, SDL2 and the window's font. A package made without dpkg-shlibdeps would name the
+# plugins alone.
 depends=$(dpkg-deb --field "$package" Depends)
 depended=$(tr ',|' '\n\n' <<<"$depends" | awk '{ print $1 }')
-for needed in libqt6widgets6 qt6-qpa-plugins libgif7 libsdl2-2.0-0 fonts-liberation; do
+for needed in libqt6widgets6 qt6-qpa-plugins qt6-wayland libgif7 libsdl2-2.0-0 fonts-liberation; do
     grep -qx "$needed" <<<"$depended" || { echo "Depends lacks $needed: $depends"; exit 1; }
 done
 

@@ -3,6 +3,9 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 namespace tarvenna {
 
@@ -25,7 +28,17 @@ const QString helpEpilogue = QStringLiteral(
     "do their work.\n"
     "\n"
     "Exit status: 0; 2 for an argument refused; 3 when there is no display to open\n"
-    "the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n");
+    "the window on (neither DISPLAY nor WAYLAND_DISPLAY is set, or none of those set\n"
+    "can be opened).\n");
+
+// How to play where no display opens, the end of either line that says so.
+const char playWithoutDisplay[] =
+    "Start it from a desktop session, or on a machine without one with scripts/play.sh from the "
+    "game's source, which starts it on a virtual display and says how to look at it.";
+
+// The variables that name a display or Qt's platform, as they are set.
+const char *const displayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                        "QT_QPA_PLATFORM"};
 
 // The options each argument asks for, read as getopt reads them: "--name", "-n", or short names
 // run together ("-hv"). An argument that is none of these, and every one after "--", is refused
@@ -82,7 +95,7 @@ bool displayNamed(const QProcessEnvironment &environment)
 {
     // A compositor that starts the program itself may hand it its connection in WAYLAND_SOCKET.
     // A platform the player chose is Qt's to try.
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) {
+    for (const char *name : displayVariables) {
         if (!environment.value(QLatin1String(name)).isEmpty())
             return true;
     }
@@ -118,13 +131,66 @@ CommandLine readCommandLine(const QStringList &arguments, const QString &version
     if (!displayNamed(environment)) {
         return finish(NoDisplay, {},
                       QStringLiteral("%1: No display found: neither DISPLAY nor WAYLAND_DISPLAY "
-                                     "is set. Start it from a desktop session, or on a machine "
-                                     "without one with scripts/play.sh from the game's source, "
-                                     "which starts it on a virtual display and says how to "
-                                     "look at it.\n")
-                          .arg(program));
+                                     "is set. %2\n")
+                          .arg(program, QLatin1String(playWithoutDisplay)));
     }
     return {};
+}
+
+QString displayNotOpened(const QString &program, const QProcessEnvironment &environment)
+{
+    QStringList named;
+    for (const char *name : displayVariables) {
+        const QString value = environment.value(QLatin1String(name));
+        if (!value.isEmpty())
+            named << QStringLiteral("%1=%2").arg(QLatin1String(name), value);
+    }
+    return QStringLiteral("%1: No display can be opened with %2. %3\n")
+        .arg(QFileInfo(program).fileName(), named.join(QStringLiteral(", ")),
+             QLatin1String(playWithoutDisplay));
+}
+
+DisplayOpening *DisplayOpening::current_ = nullptr;
+
+DisplayOpening::DisplayOpening(QString program, QProcessEnvironment environment)
+    : program_(std::move(program)),
+      environment_(std::move(environment)),
+      previous_(qInstallMessageHandler(holdBack))
+{
+    current_ = this;
+}
+
+DisplayOpening::~DisplayOpening()
+{
+    opened();
+}
+
+void DisplayOpening::opened()
+{
+    if (current_ != this)
+        return;
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+    for (const Message &message : std::exchange(heldBack_, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+// Qt tells that no platform could be opened with a fatal message, and aborts once it is out.
+void DisplayOpening::holdBack(QtMsgType type, const QMessageLogContext &context,
+                              const QString &text)
+{
+    DisplayOpening *opening = current_;
+    if (type != QtFatalMsg) {
+        opening->heldBack_.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    const QByteArray line = displayNotOpened(opening->program_, opening->environment_)
+                                .toLocal8Bit();
+    std::fputs(line.constData(), stderr);
+    std::fflush(nullptr);
+    std::_Exit(NoDisplay);
 }
 
 } // namespace tarvenna

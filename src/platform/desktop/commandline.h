@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
+#include <vector>
 
 namespace tarvenna {
 
@@ -11,8 +13,8 @@ namespace tarvenna {
 struct CommandLine {
     bool play = true;
     int exitStatus = 0;
-    QString output;        // for standard output
-    QString errorOutput;   // for standard error
+    QString output;      // for standard output
+    QString errorOutput; // for standard error
 };
 
 // The exit status of a command line the program does not understand, as other programs use it.
@@ -35,5 +37,37 @@ constexpr bool displayFromEnvironment = false;
 // platform; without, one line says so and the status is NoDisplay.
 CommandLine readCommandLine(const QStringList &arguments, const QString &version,
                             const QProcessEnvironment &environment);
+
+// The one line for a display that the environment names and that cannot be opened: an X server
+// that is not there, a compositor gone, a platform Qt lacks.
+QString displayNotOpened(const QString &program, const QProcessEnvironment &environment);
+
+// Held while the application opens its display. Qt, finding none it can open, would abort the
+// program with its advice to reinstall; the program ends instead with displayNotOpened's line
+// and NoDisplay, and what Qt complained of on the way is not shown. Once opened() is called, what
+// it held back is passed on as it came.
+class DisplayOpening {
+public:
+    DisplayOpening(QString program, QProcessEnvironment environment);
+    ~DisplayOpening();
+    DisplayOpening(const DisplayOpening &) = delete;
+    DisplayOpening &operator=(const DisplayOpening &) = delete;
+
+    void opened();
+
+private:
+    struct Message {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+    static void holdBack(QtMsgType type, const QMessageLogContext &context, const QString &text);
+
+    static DisplayOpening *current_;
+    QString program_;
+    QProcessEnvironment environment_;
+    QtMessageHandler previous_;
+    std::vector<Message> heldBack_;
+};
 
 } // namespace tarvenna
