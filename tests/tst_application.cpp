@@ -45,6 +45,7 @@ private slots:
     void aHandlerThatSucceedsShowsNoBox();
 
     void theErrorBoxShowsAStopIconAndOk();
+    void boxesOpenAfterTheAskingEventOneAtATime_data();
     void boxesOpenAfterTheAskingEventOneAtATime();
     void theMessageBoxClosesOnOkEnterOrEsc_data();
     void theMessageBoxClosesOnOkEnterOrEsc();
@@ -237,10 +238,20 @@ void ApplicationTest::whileBoxIsOpen(const std::function<void(QMessageBox *)> &i
     QTRY_COMPARE(watch.seen(), 1);
 }
 
+void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime_data()
+{
+    // Both boxes asked for by one event, or the second by the first as it opens.
+    QTest::addColumn<bool>("inOneEvent");
+    QTest::newRow("the second asked for while the first is open") << false;
+    QTest::newRow("both asked for in one event") << true;
+}
+
 // A screen reader's press is answered before the box it asks for opens, and a box asked for while
 // another is open follows it: pressed over and over, a button once opened boxes within boxes.
+// Boxes asked for together open in the order asked, one after the other.
 void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime()
 {
+    QFETCH(bool, inOneEvent);
     ModalDialogs dialogs;
     QStringList shown;
     int mostOpenAtOnce = 0;
@@ -250,12 +261,14 @@ void ApplicationTest::boxesOpenAfterTheAskingEventOneAtATime()
                                       return qobject_cast<QMessageBox *>(w) && w->isVisible();
                                   })));
         shown << box->text();
-        if (shown.size() == 1)
+        if (shown.size() == 1 && !inOneEvent)
             dialogs.showError("Stream read error"); // asked for from inside the first box
         box->done(QMessageBox::Ok);
     });
 
     dialogs.showMessage("first");
+    if (inOneEvent)
+        dialogs.showError("Stream read error");
     QVERIFY(!QApplication::activeModalWidget()); // not opened inside the asking event
     QVERIFY(dialogs.boxOpen());
     QTRY_COMPARE(shown, (QStringList{"first", "Stream read error."}));

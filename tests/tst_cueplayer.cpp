@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/files/datafolders.h"
+#include "platform/sound/gamesound.h"
 #include "platform/sound/sdlcueplayer.h"
 #include "support/wavbuilder.h"
 
 #include <QApplication>
 #include <QDataStream>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -87,6 +91,7 @@ private slots:
     void initTestCase();
     void init();
     void aCueReachesTheDeviceAsPlayed();
+    void eachCueIsLookedForOnTheSoundThreadAtEveryCue();
     void theNextCueCutsOffTheOnePlaying();
     void anHourLongCueIsCutShortAndPlays();
     void anUnplayableCuePlaysNothing_data();
@@ -146,6 +151,46 @@ void CuePlayerTest::aCueReachesTheDeviceAsPlayed()
 
     QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
     QVERIFY(deviceOutput().contains(qint16(-Loud)));
+}
+
+// However long the search path, the window's thread looks in none of its folders for a cue: the
+// sound thread does, at every cue, so a file the player adds while the game runs, in a folder
+// before the game's own, plays from then on.
+void CuePlayerTest::eachCueIsLookedForOnTheSoundThreadAtEveryCue()
+{
+    const QDir folders(dir_->path());
+    QStringList searchPath;
+    for (int folder = 0; folder < 100; ++folder)
+        searchPath << folders.filePath(QStringLiteral("system%1").arg(folder));
+    const QString players = searchPath[50];
+    QVERIFY(folders.mkpath("own/sound"));
+    const QString cue = tarvenna::cueFile(tarvenna::Cue::Stake).path;
+    writeSquareWave(folders.filePath("own/" + cue), Quiet, 100);
+    const tarvenna::DataFolders data(searchPath, folders.filePath("own"));
+    std::atomic<int> onTheWindowsThread = 0, looked = 0;
+    QThread *const windowThread = QThread::currentThread();
+    SdlCuePlayer player;
+    tarvenna::GameSound sound(player, [&](const QString &relative) {
+        ++looked;
+        if (QThread::currentThread() == windowThread)
+            ++onTheWindowsThread;
+        return data.locate(relative);
+    });
+
+    for (int stake = 0; stake < 3; ++stake)
+        sound.play(tarvenna::Cue::Stake);
+    QCOMPARE(onTheWindowsThread.load(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.isSettled(), PatienceMs);
+    QVERIFY(looked >
+            0); // the last cue at least: a cue asked for meanwhile takes an earlier's place
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Quiet), PatienceMs);
+    QCOMPARE(countAtLevel(deviceOutput(), Loud), 0);
+
+    QVERIFY(QDir().mkpath(players + "/sound"));
+    writeSquareWave(players + u'/' + cue, Loud, 100);
+    sound.play(tarvenna::Cue::Stake);
+    QTRY_VERIFY_WITH_TIMEOUT(deviceOutput().contains(Loud), PatienceMs);
+    QCOMPARE(onTheWindowsThread.load(), 0);
 }
 
 void CuePlayerTest::theNextCueCutsOffTheOnePlaying()
@@ -352,8 +397,7 @@ void CuePlayerTest::cuesCloseTogetherShareOneOpening()
     const qint64 playedOutBytes = qint64(sampleCount(firstCueMs + silenceMs)) * 2;
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("device.raw")).size() >= playedOutBytes, PatienceMs);
     player.play(path("quiet.wav"));
-    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs),
-                              PatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs), PatienceMs);
     QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(firstCueMs));
 }
 
@@ -417,6 +461,8 @@ namespace {
 const QString WindowBesideAHungServer = QStringLiteral("--window-beside-a-hung-server");
 // The window's ticks that must pass while the sound thread is still waiting for the server.
 constexpr int TicksWhileHung = 50;
+// How long the child's end may take once it quits, its sound thread still waiting on the server.
+constexpr int EndMs = 3000;
 
 // The child's side: a window thread that plays a cue on each of its first ticks and counts its
 // ticks, with the sound server hung. Prints what it saw: its ticks, and whether the sound thread
@@ -432,6 +478,7 @@ int windowBesideAHungServer(const QString &cue)
             player.play(cue);
         if (ticks == TicksWhileHung) {
             std::printf("%d %s\n", ticks, player.isSettled() ? "settled" : "busy");
+            std::fflush(stdout); // the moment the end begins, for the parent to time it
             QCoreApplication::quit();
         }
     });
@@ -444,8 +491,9 @@ int windowBesideAHungServer(const QString &cue)
 
 // A sound server that accepts and never answers keeps SDL waiting half a minute. The window's
 // thread must go on answering meanwhile: a child process plays cues against such a server, and
-// its timer must keep firing while SDL still waits. The child is left to end with its sound
-// thread stuck, which no later test should share.
+// its timer must keep firing while SDL still waits. Its end must not wait on the stuck sound
+// thread either: the child ends within seconds of quitting, not the half minute SDL waits. It
+// runs in a process of its own, since no later test should share that thread.
 void CuePlayerTest::theWindowKeepsAnsweringWhileTheSoundServerHangs()
 {
     QLocalServer server; // accepts, and never says a word
@@ -460,11 +508,15 @@ void CuePlayerTest::theWindowKeepsAnsweringWhileTheSoundServerHangs()
     child.start(QCoreApplication::applicationFilePath(),
                 {WindowBesideAHungServer, path("loud.wav")});
 
-    QVERIFY(child.waitForFinished(2 * PatienceMs));
+    QVERIFY(child.waitForReadyRead(PatienceMs));
+    QElapsedTimer ending;
+    ending.start();
+    // The end takes milliseconds once the child quits; seconds allow for a loaded machine.
+    QVERIFY2(child.waitForFinished(EndMs), "the end waited on the sound server");
+    qInfo("The child ended %lld ms after quitting", static_cast<long long>(ending.elapsed()));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAllStandardOutput().trimmed(),
-             QByteArray::number(TicksWhileHung) + " busy");
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray::number(TicksWhileHung) + " busy");
 }
 
 int main(int argc, char *argv[])

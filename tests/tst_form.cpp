@@ -90,6 +90,8 @@ private slots:
     void fieldStartsIdle();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
     void duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes();
+    void eachSlotIsTheRoomItsControlLeaves_data();
+    void eachSlotIsTheRoomItsControlLeaves();
     void theWindowFontIsTheLargestThatFitsEverySlot_data();
     void theWindowFontIsTheLargestThatFitsEverySlot();
     void captionsFitTheirSlots();
@@ -411,6 +413,36 @@ void FormTest::duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes()
     pressStart(game);
     QCOMPARE(QApplication::focusWidget(), &game.form);
     QVERIFY(!control<DropDownBox>(game.form, "ComboBox1")->lineEdit()->hasSelectedText());
+}
+
+void FormTest::eachSlotIsTheRoomItsControlLeaves_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QSize>("room");
+    QTest::newRow("credits caption, up to the credits") << texts::CreditsCaption << QSize(80, 16);
+    QTest::newRow("winnings caption, up to the winnings")
+        << texts::WinningsCaption << QSize(72, 16);
+    QTest::newRow("skin caption, up to the window's edge") << texts::SkinCaption << QSize(331, 16);
+    QTest::newRow("time header, up to the window's edge") << texts::TimeHeader << QSize(59, 16);
+    // Lane 4 leaves its labels 24 pixels below their row, the others 28 or more.
+    QTest::newRow("a race time, in the tightest lane") << QStringLiteral("00:000") << QSize(51, 24);
+    QTest::newRow("START, inside the button") << texts::StartCaption << QSize(97, 22);
+    QTest::newRow("Ставки, inside the button") << texts::BetsCaption << QSize(97, 22);
+    QTest::newRow("no stake, inside a stake box") << NoStake << QSize(113, 21);
+    for (const QString &skin : skins::names())
+        QTest::addRow("%s, inside the skin selector", qPrintable(skin)) << skin << QSize(149, 21);
+}
+
+void FormTest::eachSlotIsTheRoomItsControlLeaves()
+{
+    QFETCH(QString, text);
+    QFETCH(QSize, room);
+    QList<QSize> rooms; // the room of each slot for the text: one
+    for (const layout::TextSlot &slot : layout::textSlots(skins::names())) {
+        if (slot.text == text)
+            rooms << QSize(slot.width, slot.height);
+    }
+    QCOMPARE(rooms, QList<QSize>{room});
 }
 
 void FormTest::theWindowFontIsTheLargestThatFitsEverySlot_data()

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <vector>
@@ -69,7 +70,7 @@ QString accessibleText(QObject *object, QAccessible::Text text)
 }
 
 // What a screen reader is notified of: the name of each of the window's notifications as it is
-// shown.
+// shown, and that name as a screen reader that reads it once the event is handled finds it.
 class NotificationsHeard : public QObject {
 public:
     explicit NotificationsHeard(QWidget &window)
@@ -83,13 +84,28 @@ public:
 
     QStringList told;
 
+    // Each notification's name read again, in the order they were shown.
+    QStringList readAgain() const
+    {
+        QStringList names;
+        for (const QPointer<QObject> &notice : shown_)
+            names << (notice ? accessibleText(notice, QAccessible::Name)
+                             : QStringLiteral("<gone>"));
+        return names;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ShowToParent)
+        if (event->type() == QEvent::ShowToParent) {
             told << accessibleText(watched, QAccessible::Name);
+            shown_ << watched;
+        }
         return false;
     }
+
+private:
+    QList<QPointer<QObject>> shown_;
 };
 
 } // namespace
@@ -113,6 +129,7 @@ private slots:
     void startsDescriptionAndTooltipFollowItsCaptionAndTheRaceEndIsAnnounced();
     void theSkinSelectorsTextFieldIsNamedLikeTheSelector();
     void eachFinishIsAnnouncedOnceAndNoTickIs();
+    void eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen_data();
     void eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen();
 };
 
@@ -400,9 +417,10 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
         QCOMPARE(times[laneIndex(lane)].changes(), (QStringList{texts::TimeRunning, finalTime}));
         QCOMPARE(places[laneIndex(lane)].changes(), QStringList{place(game.form, lane)});
         QCOMPARE(finishes[laneIndex(lane)].changes(),
-                 QStringList{texts::finishAnnouncement(lane, place(game.form, lane).toInt())});
+                 QStringList{
+                     texts::finishedPlaceDescription(lane, place(game.form, lane).toInt())});
     }
-    QCOMPARE(texts::finishAnnouncement(3, 2), QStringLiteral("Дорожка 3: место 2"));
+    QCOMPARE(texts::finishedPlaceDescription(3, 2), QStringLiteral("Дорожка 3: место 2"));
 
     // "Ставки" empties the places and describes them as before the race.
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
@@ -416,9 +434,18 @@ void ReadabilityTest::eachFinishIsAnnouncedOnceAndNoTickIs()
 // Orca speaks a changed description only on the object with the focus, which during a race is
 // the window: each finish, with its time, and the race's end, with the winnings and the credits,
 // are notifications, each told once, in the order they happen.
+void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen_data()
+{
+    QTest::addColumn<QList<int>>("steps");
+    QTest::newRow("finishes in ticks of their own") << QList<int>{6, 4, 2, 6, 4, 2};
+    // A screen reader reads a notice's name after the event: each finish keeps a notice of its own.
+    QTest::newRow("six finishes in one tick") << QList<int>{6, 6, 6, 6, 6, 6};
+}
+
 void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen()
 {
-    FakeGame game({6, 4, 2, 6, 4, 2});
+    QFETCH(QList<int>, steps);
+    FakeGame game(std::vector<int>(steps.begin(), steps.end()));
     NotificationsHeard heard(game.form);
     typeOver(stakeBox(game.form, 1)->lineEdit(), "100");
     QTest::mouseClick(control<QToolButton>(game.form, "start"), Qt::LeftButton);
@@ -439,6 +466,8 @@ void ReadabilityTest::eachFinishAndTheRaceEndAreNotifiedOnceAsTheyHappen()
                             .arg(control<QLabel>(game.form, "Label4")->text(),
                                  control<QLabel>(game.form, "Label1")->text());
     QCOMPARE(heard.told, finishes + QStringList{end});
+    QCoreApplication::processEvents();
+    QCOMPARE(heard.readAgain(), heard.told);
 }
 
 QTEST_MAIN(ReadabilityTest)

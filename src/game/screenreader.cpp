@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/screenreader.h"
 
+#include "game/lanecontrol.h"
 #include "game/layout.h"
 #include "game/texts.h"
 #include "platform/desktop/componentindex.h"
+#include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/screenreaderroles.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
 namespace tarvenna {
-
-namespace {
-
-template <class Control>
-Control *laneControl(const ComponentIndex &controls, const char *prefix, int lane)
-{
-    return controls.find<Control>(QLatin1String(prefix) + QString::number(lane));
-}
-
-} // namespace
 
 ScreenReader::ScreenReader(const ComponentIndex &controls) : controls_(controls) {}
 
@@ -33,11 +24,11 @@ void ScreenReader::describeWindow()
         laneControl<QFrame>(controls_, "Panel", lane + 2)->setAccessibleName(texts::laneName(lane));
         laneControl<QWidget>(controls_, "i", lane)->setAccessibleName(texts::runnerName(lane));
         laneControl<QLabel>(controls_, "l", lane)->setAccessibleDescription(texts::timeDescription(lane));
-        auto *stakeBox = laneControl<QComboBox>(controls_, "cbox", lane);
+        auto *stakeBox = laneControl<DropDownBox>(controls_, "cbox", lane);
         stakeBox->setAccessibleName(texts::stakeBoxName(lane));
         stakeBox->lineEdit()->setAccessibleName(texts::stakeBoxName(lane));
     }
-    auto *selector = controls_.find<QComboBox>(QStringLiteral("ComboBox1"));
+    auto *selector = controls_.find<DropDownBox>(QStringLiteral("ComboBox1"));
     selector->setAccessibleName(texts::SkinSelectorName);
     selector->lineEdit()->setAccessibleName(texts::SkinSelectorName);
     // A label's buddy is what it labels; the numbers come before their captions in the window.
@@ -96,7 +87,7 @@ void ScreenReader::finished(int lane, int place)
     auto *time = laneControl<QLabel>(controls_, "l", lane);
     time->setAccessibleName(time->text());
     laneControl<QLabel>(controls_, "sc", lane)
-        ->setAccessibleDescription(texts::finishAnnouncement(lane, place));
+        ->setAccessibleDescription(texts::finishedPlaceDescription(lane, place));
     finishNotices_[layout::laneIndex(lane)]->announce(
         texts::finishNotice(lane, place, time->text()));
 }

@@ -49,10 +49,10 @@ inline QString stakeBoxName(int lane)
 {
     return QStringLiteral("Ставка на дорожку %1").arg(lane);
 }
-// What a screen reader hears of the race: a time label's steady name while its time runs, each
-// finish, once, and the race's end with its winnings.
+// What a screen reader hears of the race: a time label's steady name while its time runs, a
+// finished lane's place label's description, and the race's end with its winnings.
 inline const QString TimeRunning = QStringLiteral("Время идёт");
-inline QString finishAnnouncement(int lane, int place)
+inline QString finishedPlaceDescription(int lane, int place)
 {
     return QStringLiteral("Дорожка %1: место %2").arg(lane).arg(place);
 }
@@ -64,7 +64,7 @@ inline QString raceOverDescription(qint64 winnings)
 // time, and the race's end with the credits it leaves.
 inline QString finishNotice(int lane, int place, const QString &time)
 {
-    return finishAnnouncement(lane, place) + QStringLiteral(", время ") + time;
+    return finishedPlaceDescription(lane, place) + QStringLiteral(", время ") + time;
 }
 inline QString raceOverNotice(qint64 winnings, qint64 credits)
 {

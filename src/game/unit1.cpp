@@ -2,6 +2,7 @@
 #include "unit1.h"
 
 #include "game/controls.h"
+#include "game/lanecontrol.h"
 #include "game/layout.h"
 #include "game/readability.h"
 #include "game/rules.h"
@@ -14,7 +15,6 @@
 #include "platform/pictures/freedmemory.h"
 #include "platform/sound/gamesound.h"
 
-#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,25 +193,23 @@ void TForm1::pressStart()
         startClick();
 }
 
-// By name and not by member on purpose: the handlers answer to whatever control bears the name,
-// with the game's lookup rules; see docs/DESIGN.md.
 template <class Control>
 Control *TForm1::laneControl(const char *prefix, int lane) const
 {
-    return components_->find<Control>(QLatin1String(prefix) + QString::number(lane));
+    return tarvenna::laneControl<Control>(*components_, prefix, lane);
 }
 
 void TForm1::setStakeBoxesVisible(bool visible)
 {
     for (int lane = 1; lane <= LaneCount; ++lane)
-        laneControl<QComboBox>("cbox", lane)->setVisible(visible);
+        laneControl<DropDownBox>("cbox", lane)->setVisible(visible);
 }
 
 // Stakes are checked before anything is reset, so a mistyped stake costs the player nothing.
 void TForm1::checkStakes() const
 {
     for (int lane = 1; lane <= LaneCount; ++lane) {
-        const QString stake = laneControl<QComboBox>("cbox", lane)->currentText();
+        const QString stake = laneControl<DropDownBox>("cbox", lane)->currentText();
         if (stake != rules::NoStake)
             rules::stakeValue(stake);
     }
@@ -259,7 +257,7 @@ void TForm1::startClick()
         if (outOfCredits)
             refuseForLackOfCredits(false);
         else
-            laneControl<QComboBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
+            laneControl<DropDownBox>("cbox", 1)->setFocus(Qt::TabFocusReason); // the next stake
     }
 }
 
@@ -306,7 +304,9 @@ void TForm1::Timer1Timer()
 // The payout is read from the place label's text: the label is the one record of the place.
 void TForm1::settle(QLabel *place, DropDownBox *stakeBox)
 {
-    const int factor = rules::payoutFactor(place ? place->text() : QString());
+    if (!place)
+        return; // no runner has finished yet
+    const int factor = rules::payoutFactor(place->text());
     if (factor == 0 || stakeBox->currentText() == rules::NoStake)
         return;
     race_.raceWinnings += qint64(factor) * rules::stakeValue(stakeBox->currentText());

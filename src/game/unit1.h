@@ -76,7 +76,7 @@ private:
     void connectHandlers();
     void createGameKeys();
 
-    // A lane's controls, found by name as the handlers do: prefix + lane number.
+    // A lane's controls in this window, found by name (lanecontrol.h).
     template <class Control>
     Control *laneControl(const char *prefix, int lane) const;
 

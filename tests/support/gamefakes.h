@@ -18,7 +18,7 @@ namespace tarvenna::support {
 // Remembers every cue the game asks for, in order.
 class RecordingCues final : public CuePlayer {
 public:
-    void play(const QString &relativePath) override { played << relativePath; }
+    void play(const QString &path) override { played << path; }
     QStringList played;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace tarvenna {
 
@@ -12,6 +13,12 @@ public:
     virtual ~CuePlayer() = default;
     // Starts the WAV file at the path and returns at once; a cue still playing is cut off.
     virtual void play(const QString &path) = 0;
+
+    // Maps a cue's path relative to a folder of game data to the file to play.
+    using Locate = std::function<QString(const QString &)>;
+    // Plays the file that locate finds for the cue. Looking along a search path stats a file in
+    // each folder, which a player may do off the window's thread; this one looks at once.
+    virtual void findAndPlay(const QString &cue, const Locate &locate) { play(locate(cue)); }
 };
 
 } // namespace tarvenna

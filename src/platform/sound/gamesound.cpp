@@ -9,10 +9,13 @@ GameSound::GameSound(CuePlayer &player, std::function<QString(const QString &)> 
 {
 }
 
+// The player looks for the file, at every cue, so a file the player adds or changes while the
+// game runs is played from then on.
+
 void GameSound::play(Cue cue)
 {
     if (enabled_)
-        player_.play(locate_(cueFile(cue).path));
+        player_.findAndPlay(cueFile(cue).path, locate_);
 }
 
 } // namespace tarvenna

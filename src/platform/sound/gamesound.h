@@ -16,7 +16,8 @@ namespace tarvenna {
 class GameSound {
 public:
     // locate maps a cue's path relative to a folder of game data to the file to play; left
-    // empty, the cue is played from the working folder.
+    // empty, the cue is played from the working folder. The player calls it, on its own thread
+    // where it has one, so locate must be safe to call from there while the sound lives.
     explicit GameSound(CuePlayer &player, std::function<QString(const QString &)> locate = {});
 
     void play(Cue cue);

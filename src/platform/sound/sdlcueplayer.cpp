@@ -249,7 +249,12 @@ struct SdlCuePlayer::Audio {
     std::mutex mutex;
     // A cue asked for, one finished with, a wait on the sound server begun, or the player gone.
     std::condition_variable changed;
-    std::optional<QString> pending;
+    // The cue asked for and where it is looked for; a path of its own is found where it is.
+    struct Pending {
+        QString cue;
+        Locate locate;
+    };
+    std::optional<Pending> pending;
     bool busy = false;
     bool quit = false;
     bool waitingOnServer = false;
@@ -282,13 +287,12 @@ void SdlCuePlayer::Audio::run()
             changed.wait(lock, woken);
         if (quit)
             break;
-        const bool hasCue = pending.has_value();
-        const QString path = pending.value_or(QString());
+        const std::optional<Pending> cue = std::move(pending);
         pending.reset();
         busy = true;
         lock.unlock();
-        if (hasCue)
-            take(path);
+        if (cue)
+            take(cue->locate ? cue->locate(cue->cue) : cue->cue);
         else if (closeAt && Clock::now() >= *closeAt)
             closeWhenQuiet();
         lock.lock();
@@ -511,12 +515,17 @@ bool SdlCuePlayer::isSettled() const
     return !audio_->pending && !audio_->busy;
 }
 
-void SdlCuePlayer::play(const QString &relativePath)
+void SdlCuePlayer::play(const QString &path)
+{
+    findAndPlay(path, {});
+}
+
+void SdlCuePlayer::findAndPlay(const QString &cue, const Locate &locate)
 {
     if (!thread_.joinable())
         return;
     const std::lock_guard lock(audio_->mutex);
-    audio_->pending = relativePath;
+    audio_->pending = Audio::Pending{cue, locate};
     audio_->changed.notify_all();
 }
 

@@ -42,7 +42,10 @@ public:
     SdlCuePlayer(const SdlCuePlayer &) = delete;
     SdlCuePlayer &operator=(const SdlCuePlayer &) = delete;
 
-    void play(const QString &relativePath) override;
+    void play(const QString &path) override;
+    // The cue is looked for on the sound thread, as it is taken up: the window's thread never
+    // waits on the search path, however long it is.
+    void findAndPlay(const QString &cue, const Locate &locate) override;
     bool isDeviceOpen() const;
     // True once the sound thread has finished with every cue asked for; any alert they rang is
     // then waiting in the making thread's events.
