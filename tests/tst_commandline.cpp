@@ -196,7 +196,7 @@ void CommandLineTest::anArgumentIsEchoedAsItsBytesWereTyped_data()
     QTest::newRow("a line break, which would break the one line")
         << game << QByteArray("a\nb") << refused("a\\x0ab");
     QTest::newRow("a control character of the second set")
-        << game << QByteArray("a\xc2\x9b" "b") << refused("a\\xc2\\x9bb");
+        << game << QByteArray("a\xc2\x9b") + 'b' << refused("a\\xc2\\x9bb");
     QTest::newRow("a program's name that is no UTF-8")
         << QByteArray("/usr/games/tarv\xe9nna") << QByteArray("x")
         << QStringLiteral("tarv\\xe9nna: Unexpected argument 'x'. Try 'tarv\\xe9nna --help'.\n");
