@@ -8,10 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 # dpkg-dev and file: the build takes Debian's hardening flags from dpkg-buildflags, and CPack
 # reads the program's dependencies with dpkg-shlibdeps and file. qt6-wayland opens the window in
-# a Wayland session with no X server beside it.
+# a Wayland session with no X server beside it. libdbus-1-dev: the start-up tries the desktop's
+# buses through libdbus, as Qt joins them.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins qt6-wayland
-          qt6-translations-l10n libgif-dev libsdl2-dev libxcb1-dev fonts-liberation xvfb xauth
-          dpkg-dev file)
+          qt6-translations-l10n libgif-dev libsdl2-dev libxcb1-dev libdbus-1-dev fonts-liberation
+          xvfb xauth dpkg-dev file)
 if [[ "${1:-}" == "--tests" ]]; then
     # DejaVu Sans, and Nimbus Sans of the URW fonts, stand in for the window's font when a test
     # rejects the Liberation fonts; qt6ct gives the window a dark palette; dex starts the game

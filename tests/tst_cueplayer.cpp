@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -396,8 +397,7 @@ void CuePlayerTest::cuesCloseTogetherShareOneOpening()
     const qint64 playedOutBytes = qint64(sampleCount(firstCueMs + silenceMs)) * 2;
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path("device.raw")).size() >= playedOutBytes, PatienceMs);
     player.play(path("quiet.wav"));
-    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs),
-                              PatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countAtLevel(deviceOutput(), Quiet), sampleCount(cueMs), PatienceMs);
     QCOMPARE(countAtLevel(deviceOutput(), Loud), sampleCount(firstCueMs));
 }
 
@@ -461,6 +461,8 @@ namespace {
 const QString WindowBesideAHungServer = QStringLiteral("--window-beside-a-hung-server");
 // The window's ticks that must pass while the sound thread is still waiting for the server.
 constexpr int TicksWhileHung = 50;
+// How long the child's end may take once it quits, its sound thread still waiting on the server.
+constexpr int EndMs = 3000;
 
 // The child's side: a window thread that plays a cue on each of its first ticks and counts its
 // ticks, with the sound server hung. Prints what it saw: its ticks, and whether the sound thread
@@ -476,6 +478,7 @@ int windowBesideAHungServer(const QString &cue)
             player.play(cue);
         if (ticks == TicksWhileHung) {
             std::printf("%d %s\n", ticks, player.isSettled() ? "settled" : "busy");
+            std::fflush(stdout); // the moment the end begins, for the parent to time it
             QCoreApplication::quit();
         }
     });
@@ -488,8 +491,9 @@ int windowBesideAHungServer(const QString &cue)
 
 // A sound server that accepts and never answers keeps SDL waiting half a minute. The window's
 // thread must go on answering meanwhile: a child process plays cues against such a server, and
-// its timer must keep firing while SDL still waits. The child is left to end with its sound
-// thread stuck, which no later test should share.
+// its timer must keep firing while SDL still waits. Its end must not wait on the stuck sound
+// thread either: the child ends within seconds of quitting, not the half minute SDL waits. It
+// runs in a process of its own, since no later test should share that thread.
 void CuePlayerTest::theWindowKeepsAnsweringWhileTheSoundServerHangs()
 {
     QLocalServer server; // accepts, and never says a word
@@ -504,11 +508,15 @@ void CuePlayerTest::theWindowKeepsAnsweringWhileTheSoundServerHangs()
     child.start(QCoreApplication::applicationFilePath(),
                 {WindowBesideAHungServer, path("loud.wav")});
 
-    QVERIFY(child.waitForFinished(2 * PatienceMs));
+    QVERIFY(child.waitForReadyRead(PatienceMs));
+    QElapsedTimer ending;
+    ending.start();
+    // The end takes milliseconds once the child quits; seconds allow for a loaded machine.
+    QVERIFY2(child.waitForFinished(EndMs), "the end waited on the sound server");
+    qInfo("The child ended %lld ms after quitting", static_cast<long long>(ending.elapsed()));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QCOMPARE(child.readAllStandardOutput().trimmed(),
-             QByteArray::number(TicksWhileHung) + " busy");
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray::number(TicksWhileHung) + " busy");
 }
 
 int main(int argc, char *argv[])

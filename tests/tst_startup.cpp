@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -29,8 +31,19 @@
 #include <memory>
 #include <optional>
 
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dlfcn.h>
+#include <netdb.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #endif
 
 using namespace tarvenna;
@@ -39,21 +52,37 @@ using namespace std::chrono_literals;
 namespace {
 
 // A desktop bus that goes as far into the handshake as its manner lets it, on a thread of its own,
-// since trying it blocks: over a socket file, in the abstract socket space or over TCP.
+// since joining it blocks: over a socket file, in the abstract socket space, over TCP, or over TCP
+// behind a nonce file.
 class FakeBus : public QThread {
 public:
-    enum class Manner {
-        Silent,                    // accepts, and never says a word
-        Rejecting,                 // answers any authentication with a mechanism we lack
-        SilentAfterAuthenticating, // lets us in, then never answers Hello
-        HangingUpAfterAuthenticating,
-        Welcoming, // the whole handshake, up to the reply to Hello
+    // How it takes the authentication.
+    enum class Door {
+        Silent,        // accepts, and never says a word
+        External,      // lets us in as the user we are
+        AnonymousOnly, // refuses EXTERNAL, lets us in anonymously
+        Rejecting,     // refuses every way in
+        DataForever,   // answers every line with DATA, which libdbus answers in turn
     };
-    enum class Transport { Path, Abstract, Tcp };
+    // What it does once it has let us in.
+    enum class Hello {
+        Unanswered,   // reads Hello and never answers it
+        HangingUp,    // hangs up as soon as it has let us in
+        Welcoming,    // the reply to Hello, with the connection's unique name
+        OtherSerial,  // a reply to a call we never made, then nothing
+        Error,        // an error for an answer
+        WelcomesOnce, // welcomes the first connection, and leaves every later Hello unanswered
+    };
+    enum class Transport { Path, Abstract, Tcp, NonceTcp };
 
-    FakeBus(Manner manner, Transport transport, const QString &path)
-        : manner_(manner), transport_(transport), path_(path)
+    FakeBus(Door door, Hello hello, Transport transport, const QString &path)
+        : door_(door), hello_(hello), transport_(transport), path_(path)
     {
+        if (transport_ == Transport::NonceTcp) {
+            QFile nonce(path_ + ".nonce");
+            if (nonce.open(QIODevice::WriteOnly) && nonce.write(Nonce) == Nonce.size())
+                nonce_ = Nonce;
+        }
         start();
         while (!listening_ && !failed_)
             QThread::yieldCurrentThread();
@@ -74,12 +103,19 @@ public:
             return "unix:abstract=" + escaped(path_);
         case Transport::Tcp:
             return QStringLiteral("tcp:host=127.0.0.1,port=%1").arg(port_.load());
+        case Transport::NonceTcp:
+            return QStringLiteral("nonce-tcp:host=127.0.0.1,port=%1,noncefile=%2")
+                .arg(port_.load())
+                .arg(escaped(path_ + ".nonce"));
         }
         return {};
     }
+    quint16 port() const { return port_; }
     int connections() const { return connections_; }
 
 private:
+    static inline const QByteArray Nonce = "0123456789abcdef"; // as long as a nonce is
+
     static QString escaped(const QString &value)
     {
         return QString::fromLatin1(value.toUtf8().toPercentEncoding("/"));
@@ -87,7 +123,7 @@ private:
 
     void run() override
     {
-        if (transport_ == Transport::Tcp) {
+        if (transport_ == Transport::Tcp || transport_ == Transport::NonceTcp) {
             QTcpServer server;
             if (server.listen(QHostAddress::LocalHost))
                 port_ = server.serverPort();
@@ -104,7 +140,7 @@ private:
     template <typename Server>
     void serve(Server &server)
     {
-        if (!server.isListening()) {
+        if (!server.isListening() || (transport_ == Transport::NonceTcp && nonce_.isEmpty())) {
             failed_ = true;
             return;
         }
@@ -114,16 +150,15 @@ private:
             if (!server.waitForNewConnection(20))
                 continue;
             QIODevice *client = server.nextPendingConnection();
-            ++connections_;
-            if (answer(*client))
+            if (answer(*client, ++connections_ == 1))
                 kept.push_back(client);
         }
     }
 
     // Talks as the manner says; returns whether the connection is to be kept open unanswered.
-    bool answer(QIODevice &client)
+    bool answer(QIODevice &client, bool first)
     {
-        if (manner_ == Manner::Silent)
+        if (door_ == Door::Silent)
             return true;
         QByteArray received;
         const QDeadlineTimer patience(5000);
@@ -136,6 +171,14 @@ private:
             client.write(bytes);
             client.waitForBytesWritten(5000);
         };
+        if (transport_ == Transport::NonceTcp) {
+            while (received.size() < nonce_.size())
+                if (!receive())
+                    return false;
+            if (!received.startsWith(nonce_))
+                return false;
+            received.remove(0, nonce_.size());
+        }
         for (;;) {
             const qsizetype end = received.indexOf("\r\n");
             if (end < 0) {
@@ -145,49 +188,96 @@ private:
             }
             const QByteArray line = received.left(end);
             received.remove(0, end + 2);
-            if (line.startsWith(QByteArray("\0AUTH", 5))) {
-                // As a bus reads it: the zero byte, then the user's number in hexadecimal.
+            if (door_ == Door::DataForever) {
+                send("DATA\r\n");
+            } else if (line.startsWith(QByteArray("\0AUTH", 5)) || line.startsWith("AUTH")) {
+                // As a bus reads it: the zero byte first, then the user's number in hexadecimal.
                 static const QRegularExpression external(
                     QStringLiteral("^\\x{0}AUTH EXTERNAL ([0-9a-f]{2})+$"));
-                send(!external.match(QString::fromLatin1(line)).hasMatch() ? "ERROR\r\n"
-                     : manner_ == Manner::Rejecting                        ? "REJECTED EXTERNAL\r\n"
-                                                    : "OK 0123456789abcdef0123456789abcdef\r\n");
-                if (manner_ == Manner::HangingUpAfterAuthenticating)
+                static const QRegularExpression anonymous(
+                    QStringLiteral("^\\x{0}?AUTH ANONYMOUS( ([0-9a-f]{2})*)?$"));
+                const QString text = QString::fromLatin1(line);
+                const bool lettingIn = door_ == Door::External ? external.match(text).hasMatch()
+                                       : door_ == Door::AnonymousOnly
+                                           ? anonymous.match(text).hasMatch()
+                                           : false;
+                send(lettingIn                      ? "OK 0123456789abcdef0123456789abcdef\r\n"
+                     : door_ == Door::AnonymousOnly ? "REJECTED ANONYMOUS\r\n"
+                                                    : "REJECTED EXTERNAL\r\n");
+                if (lettingIn && hello_ == Hello::HangingUp) {
+                    client.close();
                     return false;
+                }
+            } else if (line == "NEGOTIATE_UNIX_FD") {
+                send("ERROR\r\n"); // no descriptors passed here
             } else if (line == "BEGIN") {
                 break;
+            } else {
+                send("ERROR\r\n");
             }
         }
-        if (manner_ == Manner::SilentAfterAuthenticating)
-            return true;
         while (received.size() < 16) // the Hello call's header
             if (!receive())
                 return false;
-        if (received.startsWith("l\1\0\1")) // a method call, little-endian
-            send(helloReply());
+        if (!received.startsWith("l\1\0\1")) // a method call, little-endian, serial 1
+            return false;
+        switch (hello_) {
+        case Hello::Welcoming:
+            send(helloReply(1, false));
+            return false;
+        case Hello::WelcomesOnce:
+            if (first)
+                send(helloReply(1, false));
+            return !first;
+        case Hello::OtherSerial:
+            send(helloReply(2, false));
+            return true;
+        case Hello::Error:
+            send(helloReply(1, true));
+            return false;
+        case Hello::Unanswered:
+        case Hello::HangingUp:
+            return true;
+        }
         return false;
     }
 
-    // Welcome: the reply to serial 1, with the connection's unique name.
-    static QByteArray helloReply()
+    // A reply to the call of that serial: Hello's, with the connection's unique name, or an
+    // error with its name.
+    static QByteArray helloReply(char replySerial, bool error)
     {
+        if (error)
+            return QByteArray("l\3\0\1"    // error
+                              "\0\0\0\0"   // no body
+                              "\x02\0\0\0" // serial
+                              "\x30\0\0\0" // header fields' length
+                              "\x05\x01u\0"
+                              "\0\0\0\0" // reply serial, set below
+                              "\x04\x01s\0"
+                              "\x1f\0\0\0"
+                              "org.freedesktop.DBus.Error.Nope", // its name, 31 letters
+                              64)
+                .replace(20, 1, QByteArray(1, replySerial));
         return QByteArray("l\2\0\1" // method return
                           "\x09\0\0\0"
                           "\x02\0\0\0" // body length, serial
                           "\x0f\0\0\0" // header fields' length
                           "\x05\x01u\0"
-                          "\x01\0\0\0" // reply serial: 1
+                          "\0\0\0\0" // reply serial, set below
                           "\x08\x01g\0"
                           "\x01s\0"
                           "\0" // signature "s", padding
                           "\x04\0\0\0"
                           ":1.1\0", // the name
-                          41);
+                          41)
+            .replace(20, 1, QByteArray(1, replySerial));
     }
 
-    Manner manner_;
+    Door door_;
+    Hello hello_;
     Transport transport_;
     QString path_;
+    QByteArray nonce_;
     std::atomic<quint16> port_ = 0;
     std::atomic<int> connections_ = 0;
     std::atomic<bool> listening_ = false;
@@ -195,9 +285,193 @@ private:
     std::atomic<bool> stop_ = false;
 };
 
+// A local socket whose queue of connections waiting to be taken is full: a client's connection
+// waits there until the bus takes one, which it never does.
+class FullQueue {
+public:
+    explicit FullQueue(const QString &path) : path_(path)
+    {
+#ifdef Q_OS_UNIX
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        listener_ = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (listener_ < 0 || size_t(name.size()) >= sizeof address.sun_path)
+            return;
+        std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+        const auto *to = reinterpret_cast<const sockaddr *>(&address);
+        if (bind(listener_, to, sizeof address) != 0 || listen(listener_, 0) != 0)
+            return;
+        while (!full_ && waiting_.size() < 64) {
+            const int client = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (client < 0)
+                return;
+            waiting_.push_back(client);
+            full_ = ::connect(client, to, sizeof address) != 0 && errno == EAGAIN;
+        }
+#endif
+    }
+    ~FullQueue()
+    {
+#ifdef Q_OS_UNIX
+        for (const int client : waiting_)
+            close(client);
+        if (listener_ >= 0)
+            close(listener_);
+#endif
+    }
+    FullQueue(const FullQueue &) = delete;
+    FullQueue &operator=(const FullQueue &) = delete;
+
+    bool isFull() const
+    {
+        return full_;
+    }
+    QString address() const
+    {
+        return "unix:path=" + QString::fromLatin1(path_.toUtf8().toPercentEncoding("/"));
+    }
+
+private:
+    QString path_;
+    int listener_ = -1;
+    std::vector<int> waiting_;
+    bool full_ = false;
+};
+
+// The fake buses a bus address names, each as {name}, and {name port} for its TCP port, made in
+// the scratch folder; {full queue} names a FullQueue there, {scratch} the folder itself and
+// {closed port} a TCP port nothing listens on.
+class FakeBuses {
+public:
+    using Door = FakeBus::Door;
+    using Hello = FakeBus::Hello;
+    using Transport = FakeBus::Transport;
+
+    FakeBuses(const QString &address, const QTemporaryDir &scratch) : address_(address)
+    {
+        struct Kind {
+            const char *name;
+            Door door;
+            Hello hello;
+            Transport transport;
+        };
+        static const Kind kinds[] = {
+            {"silent", Door::Silent, Hello::Unanswered, Transport::Path},
+            {"silent abstract", Door::Silent, Hello::Unanswered, Transport::Abstract},
+            {"silent tcp", Door::Silent, Hello::Unanswered, Transport::Tcp},
+            {"silent nonce tcp", Door::Silent, Hello::Unanswered, Transport::NonceTcp},
+            {"a,b c/silent", Door::Silent, Hello::Unanswered, Transport::Path},
+            {"rejecting", Door::Rejecting, Hello::Welcoming, Transport::Path},
+            {"data", Door::DataForever, Hello::Welcoming, Transport::Path},
+            {"quiet", Door::External, Hello::Unanswered, Transport::Path},
+            {"quiet abstract", Door::External, Hello::Unanswered, Transport::Abstract},
+            {"quiet tcp", Door::External, Hello::Unanswered, Transport::Tcp},
+            {"quiet nonce tcp", Door::External, Hello::Unanswered, Transport::NonceTcp},
+            {"anonymous quiet", Door::AnonymousOnly, Hello::Unanswered, Transport::Path},
+            {"other serial", Door::External, Hello::OtherSerial, Transport::Path},
+            {"other serial tcp", Door::External, Hello::OtherSerial, Transport::Tcp},
+            {"hanging up", Door::External, Hello::HangingUp, Transport::Path},
+            {"error", Door::External, Hello::Error, Transport::Path},
+            {"welcoming", Door::External, Hello::Welcoming, Transport::Path},
+            {"welcoming abstract", Door::External, Hello::Welcoming, Transport::Abstract},
+            {"welcoming tcp", Door::External, Hello::Welcoming, Transport::Tcp},
+            {"welcoming nonce tcp", Door::External, Hello::Welcoming, Transport::NonceTcp},
+            {"anonymous welcoming", Door::AnonymousOnly, Hello::Welcoming, Transport::Path},
+            {"welcomes once", Door::External, Hello::WelcomesOnce, Transport::Path},
+            {"welcomes once tcp", Door::External, Hello::WelcomesOnce, Transport::Tcp},
+        };
+        QDir(scratch.path()).mkdir(QStringLiteral("a,b c"));
+        for (const Kind &kind : kinds) {
+            const QString name = QString::fromUtf8(kind.name);
+            if (address.contains('{' + name + '}') || address.contains('{' + name + " port}"))
+                buses_[name] = std::make_unique<FakeBus>(kind.door, kind.hello, kind.transport,
+                                                         scratch.filePath(name));
+        }
+        if (address.contains(QStringLiteral("{full queue}")))
+            fullQueue_ = std::make_unique<FullQueue>(scratch.filePath(QStringLiteral("full")));
+        for (const auto &[name, bus] : buses_)
+            address_.replace('{' + name + '}', bus->address())
+                .replace('{' + name + " port}", QString::number(bus->port()));
+        if (fullQueue_)
+            address_.replace(QStringLiteral("{full queue}"), fullQueue_->address());
+        QTcpServer closed;
+        if (closed.listen(QHostAddress::LocalHost))
+            address_.replace(QStringLiteral("{closed port}"), QString::number(closed.serverPort()));
+        address_.replace(QStringLiteral("{scratch}"),
+                         QString::fromLatin1(scratch.path().toUtf8().toPercentEncoding("/")));
+    }
+
+    // Whether every bus named listens, and the address names nothing else.
+    bool areReady() const
+    {
+        return std::all_of(buses_.begin(), buses_.end(),
+                           [](const auto &bus) { return bus.second->isListening(); }) &&
+               (!fullQueue_ || fullQueue_->isFull()) && !address_.contains('{');
+    }
+    QString address() const { return address_; }
+    // Connections the buses took, all together.
+    int connections() const
+    {
+        int connections = 0;
+        for (const auto &[name, bus] : buses_)
+            connections += bus->connections();
+        return connections;
+    }
+
+private:
+    QString address_;
+    std::map<QString, std::unique_ptr<FakeBus>> buses_;
+    std::unique_ptr<FullQueue> fullQueue_;
+};
+
+#ifdef Q_OS_LINUX
+// The programs this process started that still run, by name, as Linux lists each thread's
+// children.
+QStringList runningChildren()
+{
+    QStringList running;
+    for (const QFileInfo &thread :
+         QDir(QStringLiteral("/proc/self/task")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(thread.filePath() + QStringLiteral("/children"));
+        if (!children.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : children.readAll().split(' ')) {
+            QFile stat("/proc/" + child.trimmed() + "/stat");
+            if (child.trimmed().isEmpty() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            // "pid (name) state ...": a child that ended and waits to be reaped is no longer
+            // running.
+            const QByteArray line = stat.readAll();
+            const qsizetype nameEnd = line.lastIndexOf(')');
+            if (nameEnd > 0 && line.mid(nameEnd + 2, 1) != "Z")
+                running << QString::fromLocal8Bit(
+                    line.mid(line.indexOf('(') + 1, nameEnd - line.indexOf('(') - 1));
+        }
+    }
+    return running;
+}
+#endif
+
 } // namespace
 
-Q_DECLARE_METATYPE(FakeBus::Transport)
+#ifdef Q_OS_UNIX
+// A host name the resolver never answers for, as when the name server is out of reach: libdbus
+// resolves a TCP bus's host on the thread that joins it, through getaddrinfo, which this test
+// program takes the place of.
+static constexpr char UnansweredHost[] = "unanswered.invalid";
+
+extern "C" int getaddrinfo(const char *node, const char *service, const addrinfo *hints,
+                           addrinfo **result)
+{
+    if (node && std::strcmp(node, UnansweredHost) == 0)
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    using Resolve = int (*)(const char *, const char *, const addrinfo *, addrinfo **);
+    static const auto resolve = reinterpret_cast<Resolve>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return resolve(node, service, hints, result);
+}
+#endif
 
 namespace {
 
@@ -215,6 +489,49 @@ void restoreVariable(const QByteArray &name, const std::optional<QByteArray> &va
     else
         qunsetenv(name.constData());
 }
+
+// The game on a virtual display of its own, told of one bus, until its window is on the screen
+// or patience runs out, and then for as long again as it is to be watched; then ended.
+struct GameOnADisplay {
+    GameOnADisplay(const QByteArray &variable, const QString &address, const QString &folder,
+                   int patienceMs, int watchedMs = 0)
+    {
+        QProcess display;
+        display.start(QStandardPaths::findExecutable(QStringLiteral("Xvfb")),
+                      {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        if (!display.waitForReadyRead(30000)) // its number, once it takes clients
+            return;
+        QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+        environment.insert(QString::fromLatin1(variable), address);
+        environment.insert(QStringLiteral("DISPLAY"),
+                           ':' + QString::fromLatin1(display.readLine().trimmed()));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // The X server's events as Qt reads them: an Expose is the window on the screen.
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("qt.qpa.events.debug=true"));
+        game.setProcessEnvironment(environment);
+        game.setProcessChannelMode(QProcess::MergedChannels);
+        game.setWorkingDirectory(folder);
+        const QDeadlineTimer patience(patienceMs);
+        game.start(QStringLiteral(TARVENNA_PROGRAM), QStringList{});
+        while (!said.contains("XCB_EXPOSE") && game.waitForReadyRead(int(patience.remainingTime())))
+            said += game.readAll();
+        if (said.contains("XCB_EXPOSE"))
+            game.waitForFinished(watchedMs);
+        said += game.readAll();
+        running = game.state() == QProcess::Running;
+        game.kill();
+        game.waitForFinished();
+        display.kill();
+        display.waitForFinished();
+    }
+
+    QByteArray said; // all it said
+    bool running = false;
+};
 
 } // namespace
 
@@ -243,6 +560,7 @@ private slots:
     void twoSilentBusesAreLeftOutTogether();
     void theWindowAppearsBesideABusThatFallsSilent_data();
     void theWindowAppearsBesideABusThatFallsSilent();
+    void theWindowAppearsBesideABusThatFallsSilentAfterTheStartUp();
 
 private:
     QTemporaryDir scratch_;
@@ -319,7 +637,8 @@ void StartupTest::theSearchPathFollowsTheFreedesktopRules_data()
     const QString own = "/opt/game";
     const QStringList system{"/usr/local/share/tarvenna", "/usr/share/tarvenna"};
     QTest::newRow("the defaults") << QStringList{"HOME=/home/p"} << own
-                                  << QStringList{"/home/p/.local/share/tarvenna"} + system + QStringList{own};
+                                  << QStringList{"/home/p/.local/share/tarvenna"} + system +
+                                         QStringList{own};
     QTest::newRow("empty variables take the defaults")
         << QStringList{"HOME=/home/p", "XDG_DATA_HOME=", "XDG_DATA_DIRS="} << own
         << QStringList{"/home/p/.local/share/tarvenna"} + system + QStringList{own};
@@ -353,11 +672,11 @@ void StartupTest::theSearchPathFollowsTheFreedesktopRules()
 
 void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
 {
-    QTest::addColumn<QStringList>("made");        // in the scratch folder; *.gif and *.wav are files
+    QTest::addColumn<QStringList>("made"); // in the scratch folder; *.gif and *.wav are files
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QStringList>("environment"); // @ stands for the scratch folder
     QTest::addColumn<QString>("thing");
-    QTest::addColumn<QString>("expected");        // in the scratch folder
+    QTest::addColumn<QString>("expected"); // in the scratch folder
 
     // The player starts the game in "player"; the home is "home", the system's data "system".
     const QStringList installed{"usr/bin", "usr/share/tarvenna/skins/Default/1.gif",
@@ -369,10 +688,11 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
 
     QTest::newRow("installed, started elsewhere")
         << installed << "usr/bin" << none << cars << "usr/share/tarvenna/skins/cars";
-    QTest::newRow("installed, the cue") << installed << "usr/bin" << none << cue
-                                        << "usr/share/tarvenna/sound/beg.wav";
+    QTest::newRow("installed, the cue")
+        << installed << "usr/bin" << none << cue << "usr/share/tarvenna/sound/beg.wav";
     QTest::newRow("the build's game folder, started elsewhere")
-        << build << "build/game" << none << "skins/Default" << "build/game/skins/Default";
+        << build << "build/game" << none << "skins/Default"
+        << "build/game/skins/Default";
     QTest::newRow("the player's own cars in the working folder")
         << installed + QStringList{"player/skins/cars/1.gif"} << "usr/bin" << none << cars
         << "player/skins/cars";
@@ -399,8 +719,8 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
         << installed + QStringList{"system/tarvenna/sound/beg.wav"} << "usr/bin" << none << cue
         << "system/tarvenna/sound/beg.wav";
     QTest::newRow("in both places, the working folder first")
-        << installed + QStringList{"player/skins/cars/1.gif",
-                                   "home/.local/share/tarvenna/skins/cars/1.gif"}
+        << installed +
+               QStringList{"player/skins/cars/1.gif", "home/.local/share/tarvenna/skins/cars/1.gif"}
         << "usr/bin" << none << cars << "player/skins/cars";
     QTest::newRow("in both places, the player's data before the system's")
         << installed + QStringList{"home/.local/share/tarvenna/sound/beg.wav",
@@ -529,112 +849,125 @@ void StartupTest::qtsOwnTextsFollowTheLocale()
 void StartupTest::aBusThatNeverAnswersIsLeftOut_data()
 {
     QTest::addColumn<QByteArray>("variable");
-    // {name} stands for the address of the fake bus of that name, {scratch} for the scratch
-    // folder, {closed port} for a TCP port nothing listens on.
+    // As FakeBuses reads it.
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("leftOut");
     for (const QByteArray variable : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
         const auto row = [&](const char *name, const char *address, bool leftOut) {
             QTest::addRow("%s: %s", variable.constData(), name) << variable << address << leftOut;
         };
+        // Where libdbus would wait on the bus, for ever or for 25 s.
         row("silent", "{silent}", true);
         row("silent, with a guid", "{silent},guid=0123456789abcdef0123456789abcdef", true);
         row("silent, abstract", "{silent abstract}", true);
         row("silent, over TCP", "{silent tcp}", true);
-        row("silent, in a folder whose name is escaped", "unix:path={scratch}/a%2cb%20c/silent",
-            true);
-        row("answering with other ways in", "{rejecting}", false);
+        row("silent, over TCP with a nonce", "{silent nonce tcp}", true);
+        row("silent, in a folder whose name is escaped", "{a,b c/silent}", true);
+        row("silent, its queue of connections full", "{full queue}", true);
+        row("over TCP, by a name the resolver never answers for",
+            "tcp:host=unanswered.invalid,port=1", true);
+        row("through a program that never says a word", "unixexec:path=/bin/sleep,argv1=60", true);
         row("gone, then silent", "unix:path={scratch}/gone;{silent}", true);
-        row("answering, then silent", "{rejecting};{silent}", false);
-        row("gone", "unix:path={scratch}/gone", false); // Qt gives up on it at once
         row("gone over TCP, then silent", "tcp:host=127.0.0.1,port={closed port};{silent}", true);
-        row("over another transport, then silent", "nonce-tcp:host=127.0.0.1,port=1;{silent}",
-            false);
+        row("over TCP with a nonce it cannot read, then silent",
+            "nonce-tcp:host=127.0.0.1,port=1;{silent}", true);
+        row("of a kind libdbus does not know, then silent", "nosuch:;{silent}", true);
+        row("answers every line with DATA", "{data}", true);
         row("lets in, then silent", "{quiet}", true);
         row("lets in, then silent, abstract", "{quiet abstract}", true);
         row("lets in, then silent, over TCP", "{quiet tcp}", true);
         row("lets in, then silent, over TCP by name and family",
             "tcp:host=localhost,port={quiet tcp port},family=ipv4", true);
-        row("lets in, then hangs up", "{hanging up}", true);
+        row("lets in, then silent, over TCP with a nonce", "{quiet nonce tcp}", true);
+        row("lets in only anonymously, then silent", "{anonymous quiet}", true);
+        row("answers Hello as another call", "{other serial}", true);
+        row("answers Hello as another call, over TCP", "{other serial tcp}", true);
+        row("gone, then lets in and falls silent", "unix:path={scratch}/gone;{quiet}", true);
+        // Where libdbus joins the bus, or gives up on it at once, and so does Qt.
         row("welcoming", "{welcoming}", false);
         row("welcoming, abstract", "{welcoming abstract}", false);
         row("welcoming, over TCP", "{welcoming tcp}", false);
+        row("welcoming, over TCP with a nonce", "{welcoming nonce tcp}", false);
+        row("welcoming only anonymously", "{anonymous welcoming}", false);
         row("welcoming, then lets in and falls silent", "{welcoming};{quiet}", false);
-        row("gone, then lets in and falls silent", "unix:path={scratch}/gone;{quiet}", true);
+        row("answers Hello with an error", "{error}", false);
+        row("answering with other ways in", "{rejecting}", false);
+        row("answering, then silent", "{rejecting};{silent}", false);
+        row("lets in, then hangs up", "{hanging up}", false);
+        row("gone", "unix:path={scratch}/gone", false);
+        row("gone over TCP", "tcp:host=127.0.0.1,port={closed port}", false);
+        row("through a program that ends at once", "unixexec:path=/bin/true", false);
+        row("autolaunched, with no display", "autolaunch:", false);
+        // Address forms only a bus listens on, or that are not of this system.
+        row("a folder to listen in", "unix:dir={scratch}", false);
+        row("a temporary folder to listen in", "unix:tmpdir={scratch}", false);
+        row("the runtime folder to listen in", "unix:runtime=yes", false);
+        row("handed over by systemd", "systemd:", false);
+        row("from launchd", "launchd:env=DBUS_LAUNCHD_SESSION_BUS_SOCKET", false);
+        row("empty", "", false);
     }
 }
 
-// A bus that accepts and never answers, or lets us in and never answers Hello, would keep Qt
-// waiting before the window appears, and the accessibility bridge aborts when it gives up; the
-// game starts without it instead. Only that bus's variable goes.
+// A bus that libdbus would wait on, for ever or for 25 s, would keep Qt waiting before the window
+// appears, and the accessibility bridge aborts when it gives up; the game starts without it
+// instead, within its patience. Only that bus's variable goes, and no program started to reach it
+// outlives the try.
 void StartupTest::aBusThatNeverAnswersIsLeftOut()
 {
+#ifdef Q_OS_WIN
+    QSKIP("No desktop buses on Windows");
+#endif
     QFETCH(QByteArray, variable);
     QFETCH(QString, address);
     QFETCH(bool, leftOut);
-    using Manner = FakeBus::Manner;
-    using Transport = FakeBus::Transport;
-    QVERIFY(QDir(scratch_.path()).mkdir(QStringLiteral("a,b c")));
-    const auto path = [this](const char *name) {
-        return scratch_.filePath(QString::fromUtf8(name));
-    };
-    std::map<QString, std::unique_ptr<FakeBus>> buses;
-    const auto bus = [&](const char *name, Manner manner, Transport transport) {
-        buses[QString::fromUtf8(name)] = std::make_unique<FakeBus>(manner, transport, path(name));
-    };
-    bus("silent", Manner::Silent, Transport::Path);
-    bus("silent abstract", Manner::Silent, Transport::Abstract);
-    bus("silent tcp", Manner::Silent, Transport::Tcp);
-    bus("a,b c/silent", Manner::Silent, Transport::Path);
-    bus("rejecting", Manner::Rejecting, Transport::Path);
-    bus("quiet", Manner::SilentAfterAuthenticating, Transport::Path);
-    bus("quiet abstract", Manner::SilentAfterAuthenticating, Transport::Abstract);
-    bus("quiet tcp", Manner::SilentAfterAuthenticating, Transport::Tcp);
-    bus("hanging up", Manner::HangingUpAfterAuthenticating, Transport::Path);
-    bus("welcoming", Manner::Welcoming, Transport::Path);
-    bus("welcoming abstract", Manner::Welcoming, Transport::Abstract);
-    bus("welcoming tcp", Manner::Welcoming, Transport::Tcp);
-    for (const auto &[name, fake] : buses) {
-        QVERIFY2(fake->isListening(), qPrintable(name));
-        address.replace('{' + name + '}', fake->address());
-    }
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString closedPort = QString::number(closed.serverPort());
-    closed.close();
-    const QString quietPort = buses.at("quiet tcp")->address().section('=', -1);
-    address.replace("{closed port}", closedPort)
-        .replace("{quiet tcp port}", quietPort)
-        .replace("{scratch}", scratch_.path().toUtf8().toPercentEncoding("/"));
+    const FakeBuses buses(address, scratch_);
+    QVERIFY2(buses.areReady(), qPrintable(buses.address()));
     const QByteArray otherVariable = variable == "DBUS_SESSION_BUS_ADDRESS"
                                          ? "AT_SPI_BUS_ADDRESS"
                                          : "DBUS_SESSION_BUS_ADDRESS";
-    const std::optional<QByteArray> saved[] = {savedVariable(variable), savedVariable(otherVariable)};
-    qputenv(variable, address.toUtf8());
+    const std::optional<QByteArray> saved[] = {savedVariable(variable),
+                                               savedVariable(otherVariable),
+                                               savedVariable("DISPLAY")};
+    qputenv(variable, buses.address().toUtf8());
     qunsetenv(otherVariable);
+    qunsetenv("DISPLAY"); // for autolaunch:
 
     // A bus that answers does so at once; one that does not is given a fraction of a second.
+    QElapsedTimer clock;
+    clock.start();
     const QStringList result = leaveOutSilentBuses(leftOut ? 200ms : 10s);
+    const qint64 elapsedMs = clock.elapsed();
     const bool set = qEnvironmentVariableIsSet(variable.constData());
     restoreVariable(variable, saved[0]);
     restoreVariable(otherVariable, saved[1]);
+    restoreVariable("DISPLAY", saved[2]);
 
     QCOMPARE(result, leftOut ? QStringList{QString::fromLatin1(variable)} : QStringList{});
     QCOMPARE(set, !leftOut);
+    QVERIFY2(elapsedMs < 1000, qPrintable(QString::number(elapsedMs) + " ms"));
+#ifdef Q_OS_LINUX
+    QTRY_COMPARE_WITH_TIMEOUT(runningChildren(), QStringList{}, 5000);
+#endif
 }
 
+// Both at once: two buses that never answer cost the game one wait, not two.
 void StartupTest::twoSilentBusesAreLeftOutTogether()
 {
-    const FakeBus session(FakeBus::Manner::SilentAfterAuthenticating, FakeBus::Transport::Path,
-                          scratch_.filePath(QStringLiteral("session")));
-    const FakeBus accessibility(FakeBus::Manner::Silent, FakeBus::Transport::Tcp, {});
-    QVERIFY(session.isListening() && accessibility.isListening());
+#ifdef Q_OS_WIN
+    QSKIP("No desktop buses on Windows");
+#endif
+    const FakeBuses session(QStringLiteral("{quiet}"), scratch_);
+    const FakeBuses accessibility(QStringLiteral("{silent tcp}"), scratch_);
+    QVERIFY(session.areReady() && accessibility.areReady());
     const std::optional<QByteArray> saved[] = {savedVariable("DBUS_SESSION_BUS_ADDRESS"),
                                                savedVariable("AT_SPI_BUS_ADDRESS")};
     qputenv("DBUS_SESSION_BUS_ADDRESS", session.address().toUtf8());
     qputenv("AT_SPI_BUS_ADDRESS", accessibility.address().toUtf8());
 
-    const QStringList result = leaveOutSilentBuses(200ms);
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList result = leaveOutSilentBuses(1s);
+    const qint64 elapsedMs = clock.elapsed();
     const bool set = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
                      qEnvironmentVariableIsSet("AT_SPI_BUS_ADDRESS");
     restoreVariable("DBUS_SESSION_BUS_ADDRESS", saved[0]);
@@ -642,64 +975,74 @@ void StartupTest::twoSilentBusesAreLeftOutTogether()
 
     QCOMPARE(result, (QStringList{"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}));
     QVERIFY(!set);
+    QVERIFY2(elapsedMs >= 1000 && elapsedMs < 1800, qPrintable(QString::number(elapsedMs) + " ms"));
 }
 
 void StartupTest::theWindowAppearsBesideABusThatFallsSilent_data()
 {
     QTest::addColumn<QByteArray>("variable");
-    QTest::addColumn<FakeBus::Transport>("transport");
+    // As FakeBuses reads it.
+    QTest::addColumn<QString>("address");
     for (const QByteArray variable : {"DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS"}) {
-        QTest::addRow("%s, local", variable.constData()) << variable << FakeBus::Transport::Path;
-        QTest::addRow("%s, TCP", variable.constData()) << variable << FakeBus::Transport::Tcp;
+        const auto row = [&](const char *name, const char *address) {
+            QTest::addRow("%s: %s", variable.constData(), name) << variable << address;
+        };
+        row("lets in, then silent", "{quiet}");
+        row("lets in, then silent, over TCP", "{quiet tcp}");
+        row("answers every line with DATA", "{data}");
+        row("answers Hello as another call", "{other serial}");
+        row("silent, over TCP with a nonce", "{silent nonce tcp}");
+        row("through a program that never says a word", "unixexec:path=/bin/sleep,argv1=60");
     }
 }
 
-// The game itself on a display of its own, told of a bus that lets it in and never answers
-// Hello: libdbus would hold the window back for 25 s, and the accessibility bridge then aborts.
-// The window appears, and the game never comes back to that bus, so nothing is left to wait on it.
+// The game itself on a display of its own, told of a bus that libdbus would wait on: it would hold
+// the window back for 25 s or for ever, and the accessibility bridge then aborts. The window
+// appears within a few seconds, and the game never comes back to that bus, so nothing is left to
+// wait on it.
 void StartupTest::theWindowAppearsBesideABusThatFallsSilent()
 {
+#ifdef Q_OS_WIN
+    QSKIP("No desktop buses on Windows");
+#endif
     QFETCH(QByteArray, variable);
-    QFETCH(FakeBus::Transport, transport);
-    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-    if (xvfb.isEmpty())
+    QFETCH(QString, address);
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("No Xvfb for the game's window (scripts/deps.sh installs it)");
-    QProcess display;
-    display.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-    QVERIFY(display.waitForReadyRead(30000)); // its number, once it takes clients
-    const QString displayName = ':' + QString::fromLatin1(display.readLine().trimmed());
-    const FakeBus bus(FakeBus::Manner::SilentAfterAuthenticating, transport,
-                      scratch_.filePath(QStringLiteral("bus")));
-    QVERIFY(bus.isListening());
+    const FakeBuses buses(address, scratch_);
+    QVERIFY(buses.areReady());
 
-    QProcess game;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    environment.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
-    environment.insert(QString::fromLatin1(variable), bus.address());
-    environment.insert(QStringLiteral("DISPLAY"), displayName);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // The X server's events as Qt reads them: an Expose is the window on the screen.
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                       QStringLiteral("qt.qpa.events.debug=true"));
-    game.setProcessEnvironment(environment);
-    game.setProcessChannelMode(QProcess::MergedChannels);
-    game.setWorkingDirectory(scratch_.path());
-    game.start(QStringLiteral(TARVENNA_PROGRAM), QStringList{});
-    QByteArray said;
-    while (!said.contains("XCB_EXPOSE") && game.waitForReadyRead(20000))
-        said += game.readAll();
-    const bool running = game.state() == QProcess::Running;
-    game.kill();
-    game.waitForFinished();
-    display.kill();
-    display.waitForFinished();
+    // Well past the second the game waits, well short of the 25 s libdbus would.
+    const GameOnADisplay game(variable, buses.address(), scratch_.path(), 10000);
 
-    QVERIFY2(said.contains("XCB_EXPOSE"), said.right(2000).constData());
-    QVERIFY(running);
-    QVERIFY2(said.contains("No answer within 1000 ms from the bus named in " + variable),
-             said.left(2000).constData());
-    QCOMPARE(bus.connections(), 1); // the start-up's try, and never again
+    QVERIFY2(game.said.contains("XCB_EXPOSE"), game.said.right(2000).constData());
+    QVERIFY(game.running);
+    QVERIFY2(game.said.contains("No answer within 1000 ms from the bus named in " + variable),
+             game.said.left(2000).constData());
+    if (!address.startsWith(QStringLiteral("unixexec:")))
+        QCOMPARE(buses.connections(), 1); // the start-up's try, and never again
+}
+
+// An accessibility bus that lets the start-up's try in and then leaves Qt's Hello unanswered
+// cannot be told by trying it once: Qt waits its 25 s, and its accessibility bridge then drops
+// the connection unclosed, which libdbus would abort the game for. The window appears all the
+// same once Qt gives up, and the game goes on.
+void StartupTest::theWindowAppearsBesideABusThatFallsSilentAfterTheStartUp()
+{
+#ifdef Q_OS_WIN
+    QSKIP("No desktop buses on Windows");
+#endif
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("No Xvfb for the game's window (scripts/deps.sh installs it)");
+    const FakeBuses buses(QStringLiteral("{welcomes once}"), scratch_);
+    QVERIFY(buses.areReady());
+
+    const GameOnADisplay game("AT_SPI_BUS_ADDRESS", buses.address(), scratch_.path(), 60000, 3000);
+
+    QVERIFY2(game.said.contains("XCB_EXPOSE"), game.said.right(2000).constData());
+    QVERIFY2(game.running, game.said.right(2000).constData());
+    QVERIFY(!game.said.contains("No answer within"));
+    QCOMPARE(buses.connections(), 2); // the start-up's, then Qt's
 }
 
 QTEST_MAIN(StartupTest)

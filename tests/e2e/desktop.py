@@ -131,14 +131,21 @@ class VirtualScreen:
 
 
 class Weston:
-    """A headless Wayland compositor on a socket of its own in the runtime folder."""
+    """A Wayland compositor on a socket of its own in the runtime folder: headless, with the
+    kiosk shell, or as a desktop (weston's own shell, its panel) in a window of the virtual
+    screen, size (width, height) at its top left, which real input reaches."""
 
-    def __init__(self, artifacts):
+    def __init__(self, artifacts, desktop_size=None):
         self.socket = f"tarvenna-e2e-{os.getpid()}"
         self.log = open(os.path.join(artifacts, "weston.log"), "w")
+        if desktop_size:
+            # Drawn without GL, which a machine with no GPU may lack.
+            backend = ["--backend=x11-backend.so", "--use-pixman",
+                       f"--width={desktop_size[0]}", f"--height={desktop_size[1]}"]
+        else:
+            backend = ["--backend=headless-backend.so", "--shell=kiosk-shell.so"]
         self.process = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--shell=kiosk-shell.so",
-             f"--socket={self.socket}", "--idle-time=0"],
+            ["weston", *backend, f"--socket={self.socket}", "--idle-time=0"],
             stdout=self.log, stderr=subprocess.STDOUT)
         path = os.path.join(os.environ["XDG_RUNTIME_DIR"], self.socket)
         wait_until("weston's socket", lambda: self._running() and os.path.exists(path),
@@ -333,6 +340,17 @@ class Program:
     def click(window, x, y):
         """A left click at a point relative to the window's client area."""
         run("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
+
+    @staticmethod
+    def screenshot_of_screen(artifacts, label):
+        """The whole virtual screen, saved as artifacts/screen-label.png."""
+        path = os.path.join(artifacts, f"screen-{label}.png")
+        run("import", "-window", "root", path)
+        return Image(path)
+
+    @staticmethod
+    def move_pointer(x, y):
+        run("xdotool", "mousemove", str(x), str(y))
 
     @staticmethod
     def click_on_screen(x, y):

@@ -256,6 +256,100 @@ def window_ids(program, artifacts, entry):
         weston.close()
 
 
+# Lane 1's strip in the standard skin, the first thing of the window to look for on the screen.
+LANE1_YELLOW = (255, 255, 0)
+WESTON_DESKTOP = (900, 700)  # on the virtual screen of 1024 × 768, so the pointer can leave it
+
+
+def yellow_corner(shot):
+    """The top left of lane 1's strip on a screenshot, or None."""
+    for y in range(shot.height):
+        row = [shot.pixel(x, y) for x in range(shot.width)]
+        if LANE1_YELLOW in row:
+            return row.index(LANE1_YELLOW), y
+    return None
+
+
+def title_bar_buttons(shot, corner):
+    """The centres of the buttons in the title bar Qt draws over the window, from the right: the
+    clusters of dark pixels at the bar's right end, found from lane 1's corner up."""
+    x, y = corner
+    light = lambda pixel: min(pixel) >= 200  # the window's greys, not weston's background
+    top = y
+    while top > 0 and light(shot.pixel(x + 100, top - 1)):
+        top -= 1
+    right = x
+    while right + 1 < shot.width and light(shot.pixel(right + 1, top + 2)):
+        right += 1
+    band = range(top + 2, top + 28)
+    dark = [column for column in range(right - 90, right)
+            if any(max(shot.pixel(column, row)) < 150 for row in band)]
+    clusters = []
+    for column in reversed(dark):
+        if clusters and clusters[-1][0] - column <= 2:
+            clusters[-1][0] = column
+        else:
+            clusters.append([column, column])
+    return [((left + right_end) // 2, top + 15) for left, right_end in clusters]
+
+
+def wayland_maximise(program, artifacts, entry):
+    """Under weston as a desktop, the maximise button of Qt's own title bar once ended the game
+    with a protocol error ("xdg_surface geometry (777 x 467) does not match the configured
+    maximized state"): the fixed-size window kept its size while the compositor held it to the
+    maximised one. Clicked now, it leaves the window as it was, and the game goes on."""
+    weston = Weston(artifacts, desktop_size=WESTON_DESKTOP)
+    log_path = os.path.join(artifacts, "wayland-client.log")
+    log = open(log_path, "w")
+    client = None
+    try:
+        folder = os.path.dirname(os.path.abspath(program))
+        env = dict(os.environ, QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=weston.socket,
+                   WAYLAND_DEBUG="client", SDL_AUDIODRIVER="dummy")
+        client = subprocess.Popen([program], cwd=folder, env=env, stdout=log,
+                                  stderr=subprocess.STDOUT)
+
+        def sent():
+            with open(log_path, encoding="utf-8", errors="replace") as text:
+                return text.read()
+
+        def running():
+            check(client.poll() is None, f"the game ended with {client.returncode}: "
+                  f"{[line for line in sent().splitlines() if 'error' in line]}")
+            return True
+
+        def shown():
+            return running() and yellow_corner(Program.screenshot_of_screen(artifacts, "weston"))
+        before = wait_until("the game's window on weston's desktop", shown, timeout=60)
+        shot = Program.screenshot_of_screen(artifacts, "weston")
+        buttons = title_bar_buttons(shot, before)
+        check(len(buttons) >= 2, f"the title bar's buttons were not found: {buttons}")
+        maximise = buttons[1]  # close, maximise, minimise
+        # weston's X11 window takes the pointer's moves as steps from where it came in.
+        Program.move_pointer(WESTON_DESKTOP[0] + 50, WESTON_DESKTOP[1] + 50)
+        Program.click_on_screen(*maximise)
+        wait_until("the maximise request", lambda: running() and "set_maximized" in sent(),
+                   timeout=20)
+        geometries = lambda: re.findall(r"set_window_geometry\(0, 0, (\d+), (\d+)\)", sent())
+        first = geometries()[0]
+        wait_until("the window as it was", lambda: running() and "unset_maximized" in sent()
+                   and geometries()[-1] == first, timeout=20)
+        wait_until("lane 1 where it was",
+                   lambda: running() and yellow_corner(
+                       Program.screenshot_of_screen(artifacts, "weston")) == before, timeout=20)
+        # And the game plays on: Down in the skin selector, which has the focus, brings the cars.
+        Program.keys("Down")
+        x, y = before
+        wait_until("lane 1 to turn grey", lambda: running() and Program.screenshot_of_screen(
+            artifacts, "weston").pixel(x + 150, y + 10) == GREY, timeout=20)
+    finally:
+        if client:
+            client.terminate()
+            client.wait(timeout=10)
+        log.close()
+        weston.close()
+
+
 def screen_reader_race(program, artifacts, entry):
     """A screen reader is not told of every tick: each time label changes its name when its time
     starts and when it stops, and each finish is told once as "Дорожка N: место M", in its place
@@ -439,6 +533,7 @@ CHECKS = {
     "keys_race": keys_race,
     "search_path": search_path,
     "orca_game": orca_game,
+    "wayland_maximise": wayland_maximise,
 }
 
 

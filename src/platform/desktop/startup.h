@@ -19,16 +19,15 @@ QString gameDataFolder(const QString &programFolder, const QString &dataFromProg
 // context menu, dialog buttons) follow the system's language. Returns false when there are none.
 bool installQtTranslations(QCoreApplication &application);
 
-// Qt waits on a D-Bus bus's handshake for up to 25 s, and the accessibility bridge aborts the
-// program when it gives up, so a session or accessibility bus that accepts and never answers
+// Qt waits on a D-Bus bus's handshake for up to 25 s, or for ever, and the accessibility bridge
+// aborts the program when it gives up, so a session or accessibility bus that never completes it
 // would keep the window from appearing. Before the application is made, the buses named in
-// DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS are each taken, both at once, through the
-// handshake libdbus goes through (authentication, then Hello and its reply) at the first local or
-// TCP socket of the address that can be reached; one that does not complete it within patience
-// is left out of this process (its variable unset), and one line on stderr says so. A bus that
-// cannot be reached at all, over another transport, or that takes none of the ways in tried
-// here, is left to Qt, which gives up on it at once or has other ways in. Returns the variables
-// left out.
+// DBUS_SESSION_BUS_ADDRESS and AT_SPI_BUS_ADDRESS are each joined through libdbus, as Qt joins
+// them, both at once; one libdbus is still joining after patience is left out of this process
+// (its variable unset), and one line on stderr says so. A bus libdbus joins, or gives up on, by
+// then is left to Qt, which does the same; libdbus is told to warn instead of aborting the game
+// when Qt drops a connection to a bus that fell silent after the start-up. Where there are no
+// desktop buses (Windows), nothing is tried. Returns the variables left out.
 QStringList leaveOutSilentBuses(std::chrono::milliseconds patience);
 
 } // namespace tarvenna

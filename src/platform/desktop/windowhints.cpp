@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QObject>
 #include <QWidget>
+#include <QWindow>
 
 #if TARVENNA_XCB && QT_CONFIG(xcb)
 #include <cstdint>
@@ -57,33 +58,109 @@ void writeFixedSizeHints(QWidget *) {}
 
 #endif
 
+constexpr Qt::WindowStates SizedByTheCompositor = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool fixedSize(const QWidget *window)
+{
+    return window->minimumSize() == window->maximumSize();
+}
+
+// Whether a Wayland compositor may size the window as maximised (see allowTheMaximisedSize).
+bool sizedByTheCompositor(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle && handle->maximumSize() != window->maximumSize();
+}
+
 // Some window managers force a size of their own whatever the hints say (twm resizes on request
 // from anyone); the fixed size is asked for again, so nothing beyond the window's area shows.
 void keepFixedSize(QWidget *window)
 {
     const QSize fixed = window->maximumSize();
-    if (window->minimumSize() != fixed || window->size() == fixed)
+    if (!fixedSize(window) || window->size() == fixed)
         return;
     QMetaObject::invokeMethod(
-        window, [window, fixed] { window->resize(fixed); }, Qt::QueuedConnection);
+        window,
+        [window, fixed] {
+            if (!sizedByTheCompositor(window))
+                window->resize(fixed);
+        },
+        Qt::QueuedConnection);
+}
+
+// Under Wayland, Qt's own title bar (a compositor such as weston draws none) offers to maximise a
+// window whatever its flags and size say, and the compositor then holds the window to the size
+// it configures for a maximised one: a window that kept its own was cut off with a protocol
+// error, and the game with it. So from the request on the window may take that size, for as long
+// as the compositor holds it (the field stays as it was, in the corner), and once the compositor
+// has applied the state, the window asks to be as it was: Qt asks that only of an applied state.
+// A full screen the compositor allows at any smaller size: the window keeps its size, and asks
+// the same.
+bool onWayland(const QWidget *window)
+{
+    return QGuiApplication::platformName() == u"wayland" && fixedSize(window);
+}
+
+void allowTheMaximisedSize(QWidget *window)
+{
+    if (onWayland(window) && (window->windowHandle()->windowStates() & Qt::WindowMaximized))
+        window->windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void answerTheAppliedState(QWidget *window)
+{
+    if (!onWayland(window))
+        return;
+    QWindow *handle = window->windowHandle();
+    if (!(handle->windowStates() & SizedByTheCompositor)) {
+        handle->setMaximumSize(window->maximumSize());
+        return;
+    }
+    QMetaObject::invokeMethod(
+        window, [window] { window->setWindowState(window->windowState() & ~SizedByTheCompositor); },
+        Qt::QueuedConnection);
 }
 
 // Qt writes its own hints when it makes the native window; ours replace them as the window is
 // shown, which comes after that and before the window manager maps it.
 class FixedSizeHints final : public QObject {
 public:
-    using QObject::QObject;
+    explicit FixedSizeHints(QWidget *window) : QObject(window), window_(window) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        auto *window = static_cast<QWidget *>(watched);
-        if (event->type() == QEvent::Show)
-            writeFixedSizeHints(window);
-        else if (event->type() == QEvent::Resize)
-            keepFixedSize(window);
+        if (watched == handle_) {
+            // The compositor's state, as applied; the widget hears of it only when it differs
+            // from what the widget asked for.
+            if (event->type() == QEvent::WindowStateChange && event->spontaneous())
+                answerTheAppliedState(window_);
+            return false;
+        }
+        if (event->type() == QEvent::Show) {
+            writeFixedSizeHints(window_);
+            watchTheNativeWindow();
+        } else if (event->type() == QEvent::Resize) {
+            keepFixedSize(window_);
+        }
         return false;
     }
+
+private:
+    // A state asked for goes out at once, before the compositor's answer: the window is ready for
+    // its size by then.
+    void watchTheNativeWindow()
+    {
+        if (handle_ == window_->windowHandle())
+            return;
+        handle_ = window_->windowHandle();
+        handle_->installEventFilter(this);
+        connect(handle_, &QWindow::windowStateChanged, this,
+                [this] { allowTheMaximisedSize(window_); });
+    }
+
+    QWidget *window_;
+    QWindow *handle_ = nullptr;
 };
 
 } // namespace
