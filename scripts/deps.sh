@@ -17,12 +17,13 @@ if [[ "${1:-}" == "--tests" ]]; then
     # DejaVu Sans, and Nimbus Sans of the URW fonts, stand in for the window's font when a test
     # rejects the Liberation fonts; qt6ct gives the window a dark palette; dex starts the game
     # from its desktop entry as a desktop does; xmllint and rsvg-convert read the SVG icons; orca,
-    # the screen reader, listens to a whole game.
+    # the screen reader, listens to a whole game; twm, with the X fonts it needs, frames the window
+    # as a desktop's window manager does.
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
                fonts-dejavu-core fonts-urw-base35
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
                desktop-file-utils appstream lintian devscripts mandoc
-               weston qt6ct dex libxml2-utils librsvg2-bin orca)
+               weston qt6ct dex libxml2-utils librsvg2-bin orca twm xfonts-75dpi)
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -163,11 +164,45 @@ private:
     QWindow *handle_ = nullptr;
 };
 
+void placeFrame(QWidget *window, Placement place)
+{
+    window->move(place(window->frameGeometry().size(), window->screen()->availableGeometry()));
+}
+
+// Places the window once more as soon as its frame is larger than the window: Qt moves a window
+// by its frame's corner, and knew no frame when it first placed it.
+class FramePlacement final : public QObject {
+public:
+    FramePlacement(QWidget *window, Placement place) : QObject(window), place_(place) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        const bool framed = window->frameGeometry().size() != window->size();
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && framed) {
+            window->removeEventFilter(this);
+            deleteLater();
+            placeFrame(window, place_);
+        }
+        return false;
+    }
+
+private:
+    Placement place_;
+};
+
 } // namespace
 
 void forbidResizing(QWidget *window)
 {
     window->installEventFilter(new FixedSizeHints(window));
+}
+
+void placeByFrame(QWidget *window, Placement place)
+{
+    placeFrame(window, place);
+    window->installEventFilter(new FramePlacement(window, place));
 }
 
 } // namespace tarvenna
