@@ -28,8 +28,9 @@ if [[ "${1:-}" == "--tests" ]]; then
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop
-    # and xwininfo (x11-utils) confirm that a window really was minimised.
-    packages+=(libbenchmark-dev xdotool twm xfonts-75dpi x11-utils python3)
+    # and xwininfo (x11-utils) confirm that a window really was minimised; valgrind counts the
+    # instructions (callgrind).
+    packages+=(libbenchmark-dev xdotool twm xfonts-75dpi x11-utils python3 valgrind)
 fi
 
 missing=()

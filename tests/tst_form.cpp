@@ -842,7 +842,8 @@ void FormTest::runnersCrossingInOneTickRankByLane()
     QCOMPARE(place(game.form, 2), QStringLiteral("1"));
     QCOMPARE(place(game.form, 4), QStringLiteral("2"));
     QCOMPARE(place(game.form, 6), QStringLiteral("3"));
-    QCOMPARE(game.form.race().raceWinnings, 300 + 200 + 100);
+    QCOMPARE(game.form.race().raceWinnings,
+             expectedPayout("1", 100) + expectedPayout("2", 100) + expectedPayout("3", 100));
     for (int lane : {2, 4, 6})
         QCOMPARE(stakeBox(game.form, lane)->currentText(), NoStake);
 }
@@ -1086,7 +1087,7 @@ void FormTest::creditsPast32BitsCarryIntoTheNextRace()
         QVERIFY(credits > std::numeric_limits<qint32>::max());
         QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(credits));
     }
-    QCOMPARE(game.form.race().creditTotal, 1000 + 6 * qint64(2147483647));
+    QCOMPARE(game.form.race().creditTotal, credits);
 }
 
 void FormTest::stepsComeFromTheStepSourceAlone()

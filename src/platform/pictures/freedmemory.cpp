@@ -13,7 +13,7 @@ void keepLargeBlocksApart()
 {
 #if defined(__GLIBC__)
     // A fixed threshold also stops glibc from raising it as blocks are freed.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, 256 << 10);
 #endif
 }
 

@@ -7,7 +7,7 @@
 // away from would stay resident for the rest of the run. Elsewhere both do nothing.
 namespace tarvenna {
 
-// From now on a block of a megabyte or more, such as a big picture's frame, is mapped on its own
+// From now on a block of 256 KiB or more, such as a big picture's frame, is mapped on its own
 // and unmapped as soon as it is freed; the small blocks of the game's own runners stay in the
 // heap. Called before any picture is decoded.
 void keepLargeBlocksApart();

@@ -490,17 +490,22 @@ GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
 std::vector<GifPicture> GifPicture::loadTogether(const QStringList &paths, PictureBudget budget)
 {
     PictureBudget fromHeaders = budget;
-    for (const QString &path : paths) {
-        readNamingTheFile(path, [&](QByteArrayView bytes) {
-            checkSignature(bytes);
-            GifDecoder(bytes, &fromHeaders).chargeFromHeaders();
-        });
-    }
+    chargeTogether(paths, fromHeaders);
     std::vector<GifPicture> pictures;
     pictures.reserve(size_t(paths.size()));
     for (const QString &path : paths)
         pictures.push_back(load(path, &budget));
     return pictures;
+}
+
+void GifPicture::chargeTogether(const QStringList &paths, PictureBudget &budget)
+{
+    for (const QString &path : paths) {
+        readNamingTheFile(path, [&](QByteArrayView bytes) {
+            checkSignature(bytes);
+            GifDecoder(bytes, &budget).chargeFromHeaders();
+        });
+    }
 }
 
 GifPicture GifPicture::decode(QByteArrayView bytes)
