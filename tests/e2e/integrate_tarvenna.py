@@ -164,7 +164,9 @@ def command_line(program, artifacts, entry):
           f"--help: status {helped.returncode}, {helped.stdout!r}")
     for arguments, named in ((["--fullscreen"], "--fullscreen"), (["skins"], "skins"),
                              (["-v", "-x"], "-x"), (["--"], "--"),
-                             (["-platform", "offscreen"], "-platform")):
+                             (["-platform", "offscreen"], "-platform"),
+                             # Bytes that are no UTF-8, echoed as typed, once as U+FFFD.
+                             ([b"caf\xe9"], "caf\\xe9")):
         refused = start(*arguments)
         lines = refused.stderr.splitlines()
         check(refused.returncode == 2 and refused.stdout == "" and len(lines) == 1

@@ -164,16 +164,24 @@ private:
     QWindow *handle_ = nullptr;
 };
 
-void placeFrame(QWidget *window, Placement place)
+QPoint placeFrame(QWidget *window, Placement place)
 {
-    window->move(place(window->frameGeometry().size(), window->screen()->availableGeometry()));
+    const QPoint corner = place(window->frameGeometry().size(),
+                                window->screen()->availableGeometry());
+    window->move(corner);
+    return corner;
 }
 
 // Places the window once more as soon as its frame is larger than the window: Qt moves a window
-// by its frame's corner, and knew no frame when it first placed it.
+// by its frame's corner, and knew no frame when it first placed it. Only where the window
+// manager put the frame's corner where it was asked: one that places windows its own way, or
+// lets the player place them, keeps its place.
 class FramePlacement final : public QObject {
 public:
-    FramePlacement(QWidget *window, Placement place) : QObject(window), place_(place) {}
+    FramePlacement(QWidget *window, Placement place, QPoint asked)
+        : QObject(window), place_(place), asked_(asked)
+    {
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -183,13 +191,15 @@ protected:
         if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && framed) {
             window->removeEventFilter(this);
             deleteLater();
-            placeFrame(window, place_);
+            if (window->frameGeometry().topLeft() == asked_)
+                placeFrame(window, place_);
         }
         return false;
     }
 
 private:
     Placement place_;
+    QPoint asked_;
 };
 
 } // namespace
@@ -201,8 +211,8 @@ void forbidResizing(QWidget *window)
 
 void placeByFrame(QWidget *window, Placement place)
 {
-    placeFrame(window, place);
-    window->installEventFilter(new FramePlacement(window, place));
+    const QPoint asked = placeFrame(window, place);
+    window->installEventFilter(new FramePlacement(window, place, asked));
 }
 
 } // namespace tarvenna

@@ -21,7 +21,8 @@ void forbidResizing(QWidget *window);
 using Placement = QPoint (*)(QSize frame, QRect available);
 
 // Places the window by its frame: at once, with the frame Qt knows before the window is shown
-// (under X11 none), and again once the window manager has framed it, which Qt learns only then.
+// (under X11 none), and again once the window manager has framed it, which Qt learns only then,
+// if the manager put the frame where it was asked.
 void placeByFrame(QWidget *window, Placement place);
 
 } // namespace tarvenna
