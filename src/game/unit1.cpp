@@ -95,7 +95,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
 
-    move(layout::placement(size(), screen()->availableGeometry()));
+    placeByFrame(this, layout::placement);
     focusFirstTabStop();
 }
 
