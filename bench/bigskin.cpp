@@ -95,9 +95,11 @@ double cpuMs()
 // Switches to the skin and waits until the field shows it or the switch is refused, with the
 // window's event loop turning meanwhile; the wall time it all took, in ms, and the CPU time
 // added to cpuSpent. A timer due every 5 ms tells how long the window went without turning:
-// the longest wait is added to longestWaits.
+// the longest wait is added to longestWaits, and to framesShown how many times lane 1's runner
+// changed its frame meanwhile.
 double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent = nullptr,
-                std::vector<double> *longestWaits = nullptr)
+                std::vector<double> *longestWaits = nullptr,
+                std::vector<double> *framesShown = nullptr)
 {
     const qsizetype errorsBefore = game.dialogs.errors.size();
     QElapsedTimer timer;
@@ -107,9 +109,15 @@ double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent =
     beat.setInterval(5);
     QElapsedTimer sinceBeat;
     double longest = 0;
+    int frame = runner(game.form, 1)->currentFrame();
+    int frameChanges = 0;
     QObject::connect(&beat, &QTimer::timeout, [&] {
         longest = std::max(longest, double(sinceBeat.nsecsElapsed()) / 1e6);
         sinceBeat.start();
+        if (runner(game.form, 1)->currentFrame() != frame) {
+            frame = runner(game.form, 1)->currentFrame();
+            ++frameChanges;
+        }
     });
     sinceBeat.start();
     beat.start();
@@ -125,6 +133,8 @@ double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent =
         cpuSpent->push_back(cpuMs() - cpuBefore);
     if (longestWaits)
         longestWaits->push_back(longest);
+    if (framesShown)
+        framesShown->push_back(frameChanges);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -194,21 +204,25 @@ int main(int argc, char *argv[])
     std::vector<double> switchMs;
     std::vector<double> switchCpuMs;
     std::vector<double> longestWaits;
+    std::vector<double> framesShown;
     for (int i = 0; i < switches; ++i) { // each switch reads and decodes the six files afresh
         switchTo(game, StandardSkin);
-        switchMs.push_back(switchTo(game, CarsSkin, &switchCpuMs, &longestWaits));
+        switchMs.push_back(switchTo(game, CarsSkin, &switchCpuMs, &longestWaits, &framesShown));
     }
     const std::vector<double> bigRace = raceTickIntervals(game);
 
     const Spread s = spreadOf(switchMs);
     const Spread cpu = spreadOf(switchCpuMs);
     const Spread waits = spreadOf(longestWaits);
+    const Spread frames = spreadOf(framesShown);
     std::printf("skin switch to the worst skin the bounds allow, six %d x %d x %d pictures, "
                 "until the field shows it: %.0f ms median (%.0f..%.0f), CPU %.0f ms median "
                 "(%.0f..%.0f), over %d switches; the window's longest time without turning its "
-                "event loop during a switch %.1f ms median (%.1f..%.1f)\n",
+                "event loop during a switch %.1f ms median (%.1f..%.1f); lane 1's runner "
+                "changed its frame %.0f times (%.0f..%.0f) meanwhile\n",
                 WorstSide, WorstSide, WorstFrames, s.median, s.min, s.max, cpu.median, cpu.min,
-                cpu.max, switches, waits.median, waits.min, waits.max);
+                cpu.max, switches, waits.median, waits.min, waits.max, frames.median, frames.min,
+                frames.max);
     // The scale: six skins of two frames a picture, growing to the worst; each switched to from
     // the standard skin and left again, with the resident memory on each.
     std::printf("scale, six pictures of 2 frames each:\n");

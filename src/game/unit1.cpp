@@ -12,7 +12,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/windowhints.h"
-#include "platform/pictures/freedmemory.h"
+#include "platform/pictures/picturememory.h"
 #include "platform/sound/gamesound.h"
 
 #include <QFrame>
@@ -71,7 +71,6 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       timeSeparator_(rules::timeSeparator(QLocale::system())),
       skinOnField_(skins::standard().name)
 {
-    keepLargeBlocksApart(); // a big skin's frames go back to the system when it is left
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::WindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
