@@ -13,6 +13,7 @@
 
 #include "platform/files/gameerror.h"
 #include "support/gamesupport.h"
+#include "support/residentmemory.h"
 #include "support/skinfolder.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFrame>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,6 +36,7 @@ using namespace tarvenna::support;
 namespace {
 
 const QString CarsSkin = QStringLiteral("Машинки");
+const QString StandardSkin = QStringLiteral("Стандартные");
 // Long enough for the slowest runner of a 6-pixel race to finish, with room to spare.
 constexpr qint64 RaceLimitMs = 60000;
 
@@ -89,18 +92,49 @@ double cpuMs()
     return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-// Switches to the skin and lets the window repaint; the wall time it all took, in ms, and the
-// CPU time added to cpuSpent.
-double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent = nullptr)
+// Switches to the skin and waits until the field shows it or the switch is refused, with the
+// window's event loop turning meanwhile; the wall time it all took, in ms, and the CPU time
+// added to cpuSpent. A timer due every 5 ms tells how long the window went without turning:
+// the longest wait is added to longestWaits, and to framesShown how many times lane 1's runner
+// changed its frame meanwhile.
+double switchTo(Game &game, const QString &skin, std::vector<double> *cpuSpent = nullptr,
+                std::vector<double> *longestWaits = nullptr,
+                std::vector<double> *framesShown = nullptr)
 {
+    const qsizetype errorsBefore = game.dialogs.errors.size();
     QElapsedTimer timer;
     timer.start();
     const double cpuBefore = cpuMs();
+    QTimer beat;
+    beat.setInterval(5);
+    QElapsedTimer sinceBeat;
+    double longest = 0;
+    int frame = runner(game.form, 1)->currentFrame();
+    int frameChanges = 0;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, double(sinceBeat.nsecsElapsed()) / 1e6);
+        sinceBeat.start();
+        if (runner(game.form, 1)->currentFrame() != frame) {
+            frame = runner(game.form, 1)->currentFrame();
+            ++frameChanges;
+        }
+    });
+    sinceBeat.start();
+    beat.start();
     control<DropDownBox>(game.form, "ComboBox1")->setEditText(skin);
     game.form.ComboBox1Change();
+    longest = std::max(longest, double(sinceBeat.nsecsElapsed()) / 1e6);
+    const int finishLine = skin == CarsSkin ? 620 : 635;
+    while (control<QFrame>(game.form, "Panel1")->x() != finishLine &&
+           game.dialogs.errors.size() == errorsBefore && timer.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents); // the beat wakes it
     QApplication::processEvents();
     if (cpuSpent)
         cpuSpent->push_back(cpuMs() - cpuBefore);
+    if (longestWaits)
+        longestWaits->push_back(longest);
+    if (framesShown)
+        framesShown->push_back(frameChanges);
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
@@ -109,11 +143,12 @@ std::vector<double> raceTickIntervals(Game &game)
 {
     std::vector<double> intervals;
     QElapsedTimer sinceLastTick;
-    const auto connection = QObject::connect(control<QTimer>(game.form, "Timer1"), &QTimer::timeout, [&] {
-        if (sinceLastTick.isValid())
-            intervals.push_back(double(sinceLastTick.nsecsElapsed()) / 1e6);
-        sinceLastTick.start();
-    });
+    const auto connection = QObject::connect(
+        control<QTimer>(game.form, "Timer1"), &QTimer::timeout, [&] {
+            if (sinceLastTick.isValid())
+                intervals.push_back(double(sinceLastTick.nsecsElapsed()) / 1e6);
+            sinceLastTick.start();
+        });
     game.form.startClick();
     QElapsedTimer race;
     race.start();
@@ -143,6 +178,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int switches = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir folder;
+    if (!SkinFolder::fill(
+            folder.path())) // the standard skin, switched back to between the big ones
+        qFatal("cannot write the skins");
     writeBigSkin(folder.path(), bench::syntheticAnimation());
     const WorkingFolder bigSkinFolder(folder.path()); // the skins are read relative to it
 
@@ -165,17 +203,47 @@ int main(int argc, char *argv[])
     writeBigSkin(folder.path(), bench::syntheticAnimation(WorstSide, WorstSide, WorstFrames));
     std::vector<double> switchMs;
     std::vector<double> switchCpuMs;
-    for (int i = 0; i < switches; ++i) // each switch reads and decodes the six files afresh
-        switchMs.push_back(switchTo(game, CarsSkin, &switchCpuMs));
+    std::vector<double> longestWaits;
+    std::vector<double> framesShown;
+    for (int i = 0; i < switches; ++i) { // each switch reads and decodes the six files afresh
+        switchTo(game, StandardSkin);
+        switchMs.push_back(switchTo(game, CarsSkin, &switchCpuMs, &longestWaits, &framesShown));
+    }
     const std::vector<double> bigRace = raceTickIntervals(game);
 
     const Spread s = spreadOf(switchMs);
     const Spread cpu = spreadOf(switchCpuMs);
-    std::printf("skin switch to the worst skin the bounds allow, six %d x %d x %d pictures, with "
-                "the repaint: %.0f ms median (%.0f..%.0f), CPU %.0f ms median (%.0f..%.0f), over "
-                "%d switches\n",
+    const Spread waits = spreadOf(longestWaits);
+    const Spread frames = spreadOf(framesShown);
+    std::printf("skin switch to the worst skin the bounds allow, six %d x %d x %d pictures, "
+                "until the field shows it: %.0f ms median (%.0f..%.0f), CPU %.0f ms median "
+                "(%.0f..%.0f), over %d switches; the window's longest time without turning its "
+                "event loop during a switch %.1f ms median (%.1f..%.1f); lane 1's runner "
+                "changed its frame %.0f times (%.0f..%.0f) meanwhile\n",
                 WorstSide, WorstSide, WorstFrames, s.median, s.min, s.max, cpu.median, cpu.min,
-                cpu.max, switches);
+                cpu.max, switches, waits.median, waits.min, waits.max, frames.median, frames.min,
+                frames.max);
+    // The scale: six skins of two frames a picture, growing to the worst; each switched to from
+    // the standard skin and left again, with the resident memory on each.
+    std::printf("scale, six pictures of 2 frames each:\n");
+    for (const int side : {200, 400, 600, 800, 1000, WorstSide}) {
+        writeBigSkin(folder.path(), bench::syntheticAnimation(side, side, WorstFrames));
+        switchTo(game, StandardSkin);
+        const qint64 standardKiB = residentKiB();
+        const double ms = switchTo(game, CarsSkin);
+        const qint64 bigKiB = residentKiB();
+        switchTo(game, StandardSkin);
+        const qint64 backKiB = residentKiB();
+        const double pixels = 6.0 * side * side * WorstFrames;
+        std::printf("  %4d x %4d: %5.2f megapixels decoded, switch %6.1f ms (%.1f ns a pixel), "
+                    "resident +%.1f MiB (%.2f bytes a decoded pixel), back on the standard skin "
+                    "%+.1f MiB (%.0f %% of where it began)\n",
+                    side, side, pixels / 1e6, ms, ms * 1e6 / pixels,
+                    double(bigKiB - standardKiB) / 1024,
+                    double(bigKiB - standardKiB) * 1024 / pixels,
+                    double(backKiB - standardKiB) / 1024,
+                    100.0 * double(backKiB) / double(standardKiB));
+    }
     printRace("standard runners,", standardRace);
     printRace("six big pictures,", bigRace);
     return game.dialogs.errors.isEmpty() ? 0 : 1;

@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks (Release, in build-bench) and prints every figure of docs/PERFORMANCE.md:
 # decoding against Qt's reader and giflib, one race tick, the skin switches, big pictures in a
-# skin, start-up and peak memory against a window with one line of text and a bare one, and
-# whole-program CPU against the floor, the fair floor and the QMovie baseline, idle and
-# minimised, and for one race of fixed work.
+# skin (the refusal, the worst switch and how long the window waits meanwhile, and memory and
+# switch time against decoded pixels), start-up and peak memory against the same-controls floor
+# (the window's controls built the plain Qt way), a window with one line of text and a bare one,
+# the instructions to first paint and over 30 s of idle against the same-controls floor
+# (callgrind), and whole-program CPU against the floor, the fair floor and the QMovie baseline,
+# idle and minimised, and for one race of fixed work.
 #   scripts/bench.sh [seconds per CPU state, 20] [CPU rounds, 3] [repetitions, 40] [start-ups, 15]
 #                    [races of each program, 5]
 # Before each part the script waits for the 1-minute load average to fall below $BENCH_QUIET_LOAD
@@ -20,8 +23,8 @@ quiet_load=${BENCH_QUIET_LOAD:-0.5} quiet_wait=${BENCH_QUIET_WAIT:-30}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVENNA_BENCH=ON \
     -DTARVENNA_TESTS=OFF >/dev/null
 cmake --build "$build" --target tarvenna tarvenna_bench tarvenna_bigskin tarvenna_startup_game \
-    tarvenna_startup_text tarvenna_startup_bare startup_compare floor_window baseline_movie \
-    tarvenna_race_game
+    tarvenna_startup_text tarvenna_startup_bare tarvenna_startup_samecontrols startup_compare \
+    floor_window baseline_movie tarvenna_race_game
 
 wait_for_quiet() {
     local waited=0 load
@@ -48,8 +51,11 @@ xvfb 600 "$build/bench/tarvenna_bigskin" 7
 
 wait_for_quiet "start-up to first paint and peak memory (Xvfb)"
 xvfb 1200 "$build/bench/startup_compare" "$build/bench/tarvenna_startup_game" \
-    "$build/bench/tarvenna_startup_text" "$build/bench/tarvenna_startup_bare" \
-    --runs "$startups" --linger-ms 1000
+    "$build/bench/tarvenna_startup_samecontrols" "$build/bench/tarvenna_startup_text" \
+    "$build/bench/tarvenna_startup_bare" --runs "$startups" --linger-ms 1000
+
+wait_for_quiet "instructions to first paint and over 30 s of idle (callgrind, Xvfb)"
+"$root/bench/instructions.sh" "$build"
 
 wait_for_quiet "whole-program CPU (Xvfb)"
 timeout $((rounds * (3 * seconds + 90) + races * 4 * 60 + 60)) "$root/bench/cpu.sh" "$build" \

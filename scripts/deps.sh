@@ -17,12 +17,14 @@ if [[ "${1:-}" == "--tests" ]]; then
     # DejaVu Sans, and Nimbus Sans of the URW fonts, stand in for the window's font when a test
     # rejects the Liberation fonts; qt6ct gives the window a dark palette; dex starts the game
     # from its desktop entry as a desktop does; xmllint and rsvg-convert read the SVG icons; orca,
-    # the screen reader, listens to a whole game.
+    # the screen reader, listens to a whole game; twm, with the X fonts it needs, frames the window
+    # as a desktop's window manager does; llvm-14 brings llvm-symbolizer-14, with which the
+    # sanitizers name each frame of their reports.
     packages+=(xdotool x11-utils x11-xkb-utils imagemagick clang libclang-rt-14-dev
                fonts-dejavu-core fonts-urw-base35
                dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
                desktop-file-utils appstream lintian devscripts mandoc
-               weston qt6ct dex libxml2-utils librsvg2-bin orca)
+               weston qt6ct dex libxml2-utils librsvg2-bin orca twm xfonts-75dpi llvm-14)
 fi
 if [[ "${1:-}" == "--windows" ]]; then
     # The MinGW-w64 cross compilers build Qt, giflib, SDL2 and the game for Windows from Debian's
@@ -36,8 +38,9 @@ if [[ "${1:-}" == "--windows" ]]; then
 fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop
-    # and xwininfo (x11-utils) confirm that a window really was minimised.
-    packages+=(libbenchmark-dev xdotool twm xfonts-75dpi x11-utils python3)
+    # and xwininfo (x11-utils) confirm that a window really was minimised; valgrind counts the
+    # instructions (callgrind).
+    packages+=(libbenchmark-dev xdotool twm xfonts-75dpi x11-utils python3 valgrind)
 fi
 
 missing=()
@@ -47,8 +50,17 @@ for package in "${packages[@]}"; do
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
+# apt installs as root: as root itself, or through sudo for a user allowed to use it. A minimal
+# Debian has no sudo, and the user is told so rather than "sudo: command not found".
 sudo=""
-[[ $(id -u) -ne 0 ]] && sudo="sudo"
+if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Installing ${missing[*]} needs root: run this as root, or install sudo as root" \
+             "(apt-get install sudo) and add yourself to the sudo group (adduser $(id -un) sudo)."
+        exit 1
+    fi
+    sudo="sudo"
+fi
 log="$root/build-logs/apt.log"
 mkdir -p "$(dirname "$log")"
 echo "Installing ${missing[*]} (apt's output: $log)"

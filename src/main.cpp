@@ -12,24 +12,12 @@
 
 #include <cstdio>
 
-namespace {
-
-// Read before the application exists, so --help and --version answer without a display.
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    return arguments;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     tarvenna::useStartingConsole();
+    // Read before the application exists, so --help and --version answer without a display.
     const tarvenna::CommandLine commandLine = tarvenna::readCommandLine(
-        argumentsOf(argc, argv), QStringLiteral(TARVENNA_VERSION),
+        tarvenna::argumentsAsTyped(argc, argv), QStringLiteral(TARVENNA_VERSION),
         QProcessEnvironment::systemEnvironment());
     if (!commandLine.play) {
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);

@@ -20,6 +20,8 @@ private slots:
     void theGamePlaysOnlyWhereAWindowCanOpen();
     void helpAndVersionAnswerWithoutADisplay_data();
     void helpAndVersionAnswerWithoutADisplay();
+    void anArgumentIsEchoedAsItsBytesWereTyped_data();
+    void anArgumentIsEchoedAsItsBytesWereTyped();
     void aDisplayThatCannotBeOpenedIsToldInOneLine_data();
     void aDisplayThatCannotBeOpenedIsToldInOneLine();
     void whatQtSaysWhileTheDisplayOpensIsPassedOnOnceOpen();
@@ -171,6 +173,48 @@ void CommandLineTest::helpAndVersionAnswerWithoutADisplay()
     QCOMPARE(read.exitStatus, 0);
     QVERIFY(!read.output.isEmpty());
     QCOMPARE(read.errorOutput, QString());
+}
+
+void CommandLineTest::anArgumentIsEchoedAsItsBytesWereTyped_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QByteArray>("argument"); // as the shell passed it
+    QTest::addColumn<QString>("errorOutput");
+    const QByteArray game = "/usr/games/tarvenna";
+    const auto refused = [](const char *shown) {
+        return QStringLiteral("tarvenna: Unexpected argument '%1'. Try 'tarvenna --help'.\n")
+            .arg(QString::fromUtf8(shown));
+    };
+    // Qt once read such bytes as U+FFFD: "caf\xe9" was echoed "caf\uFFFD".
+    QTest::newRow("a byte that is no UTF-8")
+        << game << QByteArray("caf\xe9") << refused("caf\\xe9");
+    QTest::newRow("bytes that are no UTF-8 at all")
+        << game << QByteArray("\xff\xfe") << refused("\\xff\\xfe");
+    QTest::newRow("UTF-8 as typed") << game << QByteArray("Ставка") << refused("Ставка");
+    QTest::newRow("an escape sequence, which the terminal would act on")
+        << game << QByteArray("a\x1b[31mb") << refused("a\\x1b[31mb");
+    QTest::newRow("a line break, which would break the one line")
+        << game << QByteArray("a\nb") << refused("a\\x0ab");
+    QTest::newRow("a control character of the second set")
+        << game << QByteArray("a\xc2\x9b") + 'b' << refused("a\\xc2\\x9bb");
+    QTest::newRow("a program's name that is no UTF-8")
+        << QByteArray("/usr/games/tarv\xe9nna") << QByteArray("x")
+        << QStringLiteral("tarv\\xe9nna: Unexpected argument 'x'. Try 'tarv\\xe9nna --help'.\n");
+}
+
+void CommandLineTest::anArgumentIsEchoedAsItsBytesWereTyped()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QByteArray, argument);
+    QFETCH(QString, errorOutput);
+    if (!displayFromEnvironment)
+        QSKIP("The system hands the program its arguments as text of its own code page.");
+    char *argv[] = {program.data(), argument.data(), nullptr};
+
+    const CommandLine read = readCommandLine(argumentsAsTyped(2, argv), "1.0", {});
+
+    QCOMPARE(read.exitStatus, UsageError);
+    QCOMPARE(read.errorOutput, errorOutput);
 }
 
 void CommandLineTest::aDisplayThatCannotBeOpenedIsToldInOneLine_data()

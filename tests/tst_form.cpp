@@ -179,29 +179,41 @@ void FormTest::aSizeForcedOnTheWindowIsPutBack()
 
 void FormTest::theWindowIsCentredWithItsCornerOnTheScreen_data()
 {
+    QTest::addColumn<QSize>("frame"); // the window's, with what a window manager draws round it
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("corner");
-    QTest::newRow("a large screen") << QRect(0, 0, 1920, 1080) << QPoint(574, 323);
-    QTest::newRow("a panel on top") << QRect(0, 32, 1920, 1048) << QPoint(574, 339);
-    QTest::newRow("a second screen") << QRect(1920, 0, 1280, 1024) << QPoint(2174, 295);
-    QTest::newRow("just the window's size") << QRect(0, 0, 771, 434) << QPoint(0, 0);
-    QTest::newRow("640 × 480") << QRect(0, 0, 640, 480) << QPoint(0, 23);
-    QTest::newRow("320 × 240") << QRect(0, 0, 320, 240) << QPoint(0, 0);
-    QTest::newRow("320 × 240 with a panel on the left") << QRect(48, 0, 272, 240) << QPoint(48, 0);
+    const QSize bare(771, 434);
+    const QSize framed(775, 465); // by twm: a border of 2 and a title bar of 27
+    QTest::newRow("a large screen") << bare << QRect(0, 0, 1920, 1080) << QPoint(574, 323);
+    QTest::newRow("a panel on top") << bare << QRect(0, 32, 1920, 1048) << QPoint(574, 339);
+    QTest::newRow("a second screen") << bare << QRect(1920, 0, 1280, 1024) << QPoint(2174, 295);
+    QTest::newRow("just the window's size") << bare << QRect(0, 0, 771, 434) << QPoint(0, 0);
+    QTest::newRow("640 × 480") << bare << QRect(0, 0, 640, 480) << QPoint(0, 23);
+    QTest::newRow("320 × 240") << bare << QRect(0, 0, 320, 240) << QPoint(0, 0);
+    QTest::newRow("320 × 240 with a panel on the left")
+        << bare << QRect(48, 0, 272, 240) << QPoint(48, 0);
     QTest::newRow("a scaled screen to the left of the first")
-        << QRect(-640, 100, 640, 360) << QPoint(-640, 100);
+        << bare << QRect(-640, 100, 640, 360) << QPoint(-640, 100);
+    // The frame, not the window alone, is centred, and wholly on a screen it fits on: centred
+    // without its title bar it stood 15 px low on 1024 × 768, and fell 8 px off 640 × 480.
+    QTest::newRow("framed, 1024 × 768") << framed << QRect(0, 0, 1024, 768) << QPoint(124, 151);
+    QTest::newRow("framed, 640 × 480, as high as it fits")
+        << framed << QRect(0, 0, 640, 480) << QPoint(0, 7);
+    QTest::newRow("framed, a screen lower than the frame")
+        << framed << QRect(0, 0, 800, 440) << QPoint(12, 0);
 }
 
 void FormTest::theWindowIsCentredWithItsCornerOnTheScreen()
 {
+    QFETCH(QSize, frame);
     QFETCH(QRect, available);
     QFETCH(QPoint, corner);
-    QCOMPARE(layout::placement(QSize(771, 434), available), corner);
+    QCOMPARE(layout::placement(frame, available), corner);
 
     // The window places itself so on the screen it opens on.
     FakeGame game;
-    QCOMPARE(game.form.pos(),
-             layout::placement(game.form.size(), game.form.screen()->availableGeometry()));
+    QCOMPARE(game.form.pos(), layout::placement(game.form.frameGeometry().size(),
+                                                game.form.screen()->availableGeometry()));
 }
 
 void FormTest::controlsStandWhereDescribed_data()
@@ -834,7 +846,8 @@ void FormTest::runnersCrossingInOneTickRankByLane()
     QCOMPARE(place(game.form, 2), QStringLiteral("1"));
     QCOMPARE(place(game.form, 4), QStringLiteral("2"));
     QCOMPARE(place(game.form, 6), QStringLiteral("3"));
-    QCOMPARE(game.form.race().raceWinnings, 300 + 200 + 100);
+    QCOMPARE(game.form.race().raceWinnings,
+             expectedPayout("1", 100) + expectedPayout("2", 100) + expectedPayout("3", 100));
     for (int lane : {2, 4, 6})
         QCOMPARE(stakeBox(game.form, lane)->currentText(), NoStake);
 }
@@ -1078,7 +1091,7 @@ void FormTest::creditsPast32BitsCarryIntoTheNextRace()
         QVERIFY(credits > std::numeric_limits<qint32>::max());
         QCOMPARE(control<QLabel>(game.form, "Label1")->text(), QString::number(credits));
     }
-    QCOMPARE(game.form.race().creditTotal, 1000 + 6 * qint64(2147483647));
+    QCOMPARE(game.form.race().creditTotal, credits);
 }
 
 void FormTest::stepsComeFromTheStepSourceAlone()

@@ -569,7 +569,9 @@ void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
     FakeGame game(HostileSteps, Cues::Played);
     const qint64 before = residentKiB();
     QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
-    QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 620);
+    // A skin this big is decoded while the window goes on.
+    QTRY_COMPARE_WITH_TIMEOUT(control<QFrame>(game.form, "Panel1")->x(), 620,
+                              int(std::chrono::milliseconds(HangBound).count()));
     const qint64 withBigSkin = residentKiB();
     QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Up);
     QCOMPARE(control<QFrame>(game.form, "Panel1")->x(), 635);

@@ -146,6 +146,12 @@ int switchUnderAMemoryLimit(const QString &folder, LimitAt at)
     if (at == LimitAt::Switch && !limitAddressSpace(qint64(96) << 20))
         return 2;
     typeSkin(game.form, carsSkin());
+    // Skins this big are decoded while the window goes on.
+    const auto switched = [&] {
+        return !game.dialogs.errors.isEmpty() || !(lookOf(game.form) == before);
+    };
+    if (!QTest::qWaitFor(switched, 30000))
+        return 3;
     const bool kept = lookOf(game.form) == before;
     if (at == LimitAt::Painting) {
         if (!limitAddressSpace(qint64(4) << 20))

@@ -734,6 +734,16 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
     QTest::newRow("a skin in a data home with a colon in its name")
         << installed + QStringList{"da:ta/tarvenna/skins/cars/1.gif"} << "usr/bin"
         << QStringList{"XDG_DATA_HOME=@/da:ta"} << cars << "da:ta/tarvenna/skins/cars";
+    // What an uninstall leaves in /usr/local, the skins' folders emptied, hides no skin of the
+    // package's: "Машинки" once failed on the missing /usr/local/share/tarvenna/skins/cars/1.gif.
+    QTest::newRow("an uninstall's emptied skin folders")
+        << installed + QStringList{"local/tarvenna/skins/cars", "local/tarvenna/skins/Default",
+                                   "local/tarvenna/sound"}
+        << "usr/bin" << QStringList{"XDG_DATA_DIRS=@/local:@/usr/share"} << cars
+        << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("a skin folder holding nothing but folders")
+        << installed + QStringList{"player/skins/cars/old/1.gif"} << "usr/bin" << none << cars
+        << "usr/share/tarvenna/skins/cars";
     // What a player leaves by that name that is not a folder hides no skin: the search goes on.
     for (const char *other : {"player/skins/cars (fifo)", "player/skins/cars -> /dev/zero",
                               "player/skins/cars (file)", "player/skins/cars -> gone"})

@@ -80,12 +80,14 @@ struct TextSlot {
 // inside their controls' frames. The skin names are the skin table's, whatever it holds.
 QList<TextSlot> textSlots(const QStringList &skinNames);
 
-// Where a window of this size goes on a screen whose free area (without panels and docks) is
-// available: centred on it, but never with its top-left corner above or left of it, so that on a
-// screen smaller than the window the title, the header and START stay in sight.
-constexpr QPoint placement(QSize window, QRect available)
+// Where the frame of the window, of this size with its title bar and borders, goes on a screen
+// whose free area (without panels and docks) is available: centred on it, and so wholly on it
+// where it fits; where it does not, with its top-left corner at the area's, so that the title,
+// the header and START stay in sight. The frame and not the window alone: centred without its
+// title bar, the window stood low, and on a small screen its bottom fell off.
+constexpr QPoint placement(QSize frame, QRect available)
 {
-    const QPoint centred = available.center() - QRect(QPoint(), window).center();
+    const QPoint centred = available.center() - QRect(QPoint(), frame).center();
     return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
 }
 

@@ -12,7 +12,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/dropdownbox.h"
 #include "platform/desktop/windowhints.h"
-#include "platform/pictures/freedmemory.h"
+#include "platform/pictures/picturememory.h"
 #include "platform/sound/gamesound.h"
 
 #include <QFrame>
@@ -71,7 +71,6 @@ TForm1::TForm1(GameServices services, QWidget *parent)
       timeSeparator_(rules::timeSeparator(QLocale::system())),
       skinOnField_(skins::standard().name)
 {
-    keepLargeBlocksApart(); // a big skin's frames go back to the system when it is left
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(texts::WindowTitle);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -96,7 +95,7 @@ TForm1::TForm1(GameServices services, QWidget *parent)
     for (int lane = 1; lane <= LaneCount; ++lane)
         laneControl<GifAnimator>("i", lane)->enableAutoSize();
 
-    move(layout::placement(size(), screen()->availableGeometry()));
+    placeByFrame(this, layout::placement);
     focusFirstTabStop();
 }
 
@@ -343,8 +342,17 @@ void TForm1::cbox4Change() { stakeBoxChanged(); }
 void TForm1::cbox5Change() { stakeBoxChanged(); }
 void TForm1::cbox6Change() { stakeBoxChanged(); }
 
+namespace {
+
+// A skin that costs at most this switches at once, as the real skins, under 0.1 megapixel, do;
+// a bigger one is decoded on the loader's thread while the window goes on.
+constexpr PictureLimits SwitchedAtOnce{.bytes = qint64(16) << 20, .pixels = qint64(1) << 20};
+
+} // namespace
+
 // A skin is switched all or nothing: the six pictures are read first, and only when all of them
 // load does the field change, so a bad file never leaves a blank runner or a half-switched field.
+// A skin past its budget is refused from the pictures' headers, before any is decoded.
 // They come from one folder, the first that has the skin: a player's skin is never mixed with
 // pictures of another.
 void TForm1::ComboBox1Change()
@@ -353,36 +361,73 @@ void TForm1::ComboBox1Change()
     if (!skin)
         return; // a partly typed name changes nothing
 
-    std::vector<GifPicture> pictures;
+    const quint64 request = ++skinRequests_; // a load under way for an earlier choice goes stale
     try {
         const QString folder = locate_(skins::folderPath(*skin));
         QStringList paths;
         for (int lane = 1; lane <= LaneCount; ++lane)
             paths << skins::picturePath(folder, lane);
-        pictures = GifPicture::loadTogether(paths, PictureBudget(skins::SkinBudget,
-                                                                 devicePixelRatioF()));
+        const PictureBudget budget(skins::SkinBudget, devicePixelRatioF());
+        PictureBudget cost = budget;
+        GifPicture::chargeTogether(paths, cost);
+        const bool big =
+            cost.spent() > SwitchedAtOnce.bytes || cost.pixelsSpent() > SwitchedAtOnce.pixels;
+        if (big && pictureLoader_.start(
+                       [paths, budget] { return GifPicture::loadTogether(paths, budget); },
+                       [this, request, skin](std::vector<GifPicture> pictures,
+                                             std::exception_ptr error) {
+                           guarded(dialogs_, [&] {
+                               finishSkinSwitch(request, *skin, std::move(pictures), error);
+                           })();
+                       }))
+            return;
+        showSkin(*skin, GifPicture::loadTogether(paths, budget));
     } catch (...) {
-        // The field keeps its skin; the selector shows it again, so the player can retry at once.
-        ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
-        ComboBox1->setGameText(skinOnField_);
-        giveBackFreedMemory(); // what was decoded before the error
+        keepSkinOnField();
         throw;
     }
+}
 
+// A load the player has since chosen another skin over changes nothing, its error included.
+void TForm1::finishSkinSwitch(quint64 request, const skins::Skin &skin,
+                              std::vector<GifPicture> pictures, std::exception_ptr error)
+{
+    if (request != skinRequests_) {
+        pictures.clear();
+        giveBackFreedMemory();
+        return;
+    }
+    if (error) {
+        keepSkinOnField();
+        std::rethrow_exception(error);
+    }
+    showSkin(skin, std::move(pictures));
+}
+
+void TForm1::showSkin(const skins::Skin &skin, std::vector<GifPicture> pictures)
+{
     for (int lane = 1; lane <= LaneCount; ++lane) {
         auto *runner = laneControl<GifAnimator>("i", lane);
         runner->setPicture(std::move(pictures[laneIndex(lane)]));
-        runner->setTop(skin->runnerTops[laneIndex(lane)]);
+        runner->setTop(skin.runnerTops[laneIndex(lane)]);
     }
-    Panel2->move(skin->startLine, Panel2->y());
-    Panel1->move(skin->finishLine, Panel1->y());
-    const auto colours = skin->laneColours(palette());
+    Panel2->move(skin.startLine, Panel2->y());
+    Panel1->move(skin.finishLine, Panel1->y());
+    const auto colours = skin.laneColours(palette());
     for (int lane = 1; lane <= LaneCount; ++lane) {
         setColour(laneControl<QFrame>("Panel", lane + 2), colours[laneIndex(lane)]);
         keepLaneLabelsReadable(lane);
     }
-    skinOnField_ = skin->name;
+    skinOnField_ = skin.name;
     giveBackFreedMemory(); // the pictures of the skin before
+}
+
+// The field keeps its skin; the selector shows it again, so the player can retry at once.
+void TForm1::keepSkinOnField()
+{
+    ComboBox1->setCurrentIndex(ComboBox1->findText(skinOnField_));
+    ComboBox1->setGameText(skinOnField_);
+    giveBackFreedMemory(); // what was decoded before the error
 }
 
 // The caption is the button's state, so what the button does is told along with it, to the eye

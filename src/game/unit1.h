@@ -6,6 +6,7 @@
 #include "platform/animation/frameclock.h"
 #include "platform/animation/timesource.h"
 #include "platform/animation/windowpause.h"
+#include "platform/pictures/pictureloader.h"
 
 #include <QWidget>
 #include <functional>
@@ -18,6 +19,10 @@ class QTimer;
 class QToolButton;
 
 namespace tarvenna {
+
+namespace skins {
+struct Skin;
+}
 
 class DropDownBox;
 class Dialogs;
@@ -90,6 +95,10 @@ private:
     void stakeBoxChanged();
     void setStartCaption(const QString &caption);
     void keepLaneLabelsReadable(int lane);
+    void finishSkinSwitch(quint64 request, const skins::Skin &skin,
+                          std::vector<GifPicture> pictures, std::exception_ptr error);
+    void showSkin(const skins::Skin &skin, std::vector<GifPicture> pictures);
+    void keepSkinOnField();
     void clearPlaces();
 
     RaceState race_;
@@ -119,6 +128,9 @@ private:
     QString skinOnField_; // the selector's text for the skin the field shows
     std::optional<ComponentIndex> components_; // made once every control exists
     std::optional<ScreenReader> screenReader_;
+    quint64 skinRequests_ = 0; // skins chosen so far; the latest is the one to show
+    // Last, so that it goes first: it waits for a load under way, which names no control.
+    PictureLoader pictureLoader_;
 };
 
 } // namespace tarvenna

@@ -161,6 +161,32 @@ class Weston:
         self.log.close()
 
 
+class WindowManager:
+    """twm on the virtual screen: it frames each window with a title bar and a border and puts
+    it where the program asks (UsePPosition), as a desktop's window manager does."""
+
+    # twm's own default font is an alias only a fuller set of X fonts has; xfonts-75dpi has these.
+    FONT = '"-adobe-helvetica-bold-r-normal--*-120-*-*-*-*-*-*"'
+
+    def __init__(self, artifacts):
+        self.rc = os.path.join(artifacts, "twmrc")
+        with open(self.rc, "w") as rc:
+            rc.write('RandomPlacement\nUsePPosition "on"\nNoGrabServer\n')
+            for role in ("TitleFont", "ResizeFont", "MenuFont", "IconFont", "IconManagerFont"):
+                rc.write(f"{role} {self.FONT}\n")
+        self.log = open(os.path.join(artifacts, "twm.log"), "w")
+        self.process = subprocess.Popen(["twm", "-f", self.rc], stdout=self.log,
+                                        stderr=subprocess.STDOUT)
+        # twm ends at once when it cannot start; its decorations need no more wait than that.
+        time.sleep(1)
+        check(self.process.poll() is None, f"twm ended with exit code {self.process.returncode}")
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.log.close()
+
+
 class Image:
     """A screenshot's pixels as RGB tuples, read from ImageMagick's PPM output."""
 
@@ -329,6 +355,27 @@ class Program:
             fields[key] = value.strip()
         return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
                 int(fields["Width"]), int(fields["Height"]))
+
+    @staticmethod
+    def frame_geometry(window):
+        """Position on the screen and size of the window with the frame a window manager drew
+        around it, its border included: the child of the root window that holds it."""
+        while True:
+            tree = run("xwininfo", "-tree", "-id", window)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)[1]
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", tree)[1]
+            if parent == root:
+                break
+            window = parent
+        info = run("xwininfo", "-id", window)
+        fields = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            fields[key] = value.strip()
+        # xwininfo gives the border's outer corner, and the size inside the border.
+        border = int(fields["Border width"])
+        return (int(fields["Absolute upper-left X"]), int(fields["Absolute upper-left Y"]),
+                int(fields["Width"]) + 2 * border, int(fields["Height"]) + 2 * border)
 
     # Input -----------------------------------------------------------------------------------
 

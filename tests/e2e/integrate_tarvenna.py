@@ -20,9 +20,9 @@ import sys
 
 sys.dont_write_bytecode = True  # the source tree stays clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import (Events, Program, Weston, check, fresh_folder,  # noqa: E402
-                     on_private_session_bus, remove_folder, run_checks, wait_for_window,
-                     wait_until)
+from desktop import (SCREEN, Failure, Events, Program, Weston, WindowManager, check,  # noqa: E402
+                     fresh_folder, on_private_session_bus, remove_folder, run_checks,
+                     wait_for_window, wait_until)
 from orca_ear import OrcaEar  # noqa: E402
 
 on_private_session_bus()
@@ -164,7 +164,9 @@ def command_line(program, artifacts, entry):
           f"--help: status {helped.returncode}, {helped.stdout!r}")
     for arguments, named in ((["--fullscreen"], "--fullscreen"), (["skins"], "skins"),
                              (["-v", "-x"], "-x"), (["--"], "--"),
-                             (["-platform", "offscreen"], "-platform")):
+                             (["-platform", "offscreen"], "-platform"),
+                             # Bytes that are no UTF-8, echoed as typed, once as U+FFFD.
+                             ([b"caf\xe9"], "caf\\xe9")):
         refused = start(*arguments)
         lines = refused.stderr.splitlines()
         check(refused.returncode == 2 and refused.stdout == "" and len(lines) == 1
@@ -348,6 +350,34 @@ def wayland_maximise(program, artifacts, entry):
             client.wait(timeout=10)
         log.close()
         weston.close()
+
+
+def framed_and_centred(program, artifacts, entry):
+    """Under a window manager that frames the window with a title bar (twm), the frame stands
+    centred on the screen, where the window alone once did and the frame stood half a title bar
+    low."""
+    window_manager = WindowManager(artifacts)
+    try:
+        game = Game(program, artifacts)
+        try:
+            game.wait_until_shown()
+            width, height = map(int, SCREEN.split("x")[:2])
+
+            def centred():
+                left, top, frame_width, frame_height = Program.frame_geometry(game.window)
+                return (frame_width > game.program.geometry(game.window)[2]
+                        and abs(2 * left + frame_width - width) <= 1
+                        and abs(2 * top + frame_height - height) <= 1)
+            try:
+                wait_until("the frame centred on the screen", centred, timeout=20)
+            except Exception:
+                raise Failure(f"the frame stands at {Program.frame_geometry(game.window)} on a "
+                              f"screen of {width} × {height}, the window at "
+                              f"{game.program.geometry(game.window)}") from None
+        finally:
+            game.close()
+    finally:
+        window_manager.close()
 
 
 def screen_reader_race(program, artifacts, entry):
@@ -534,6 +564,7 @@ CHECKS = {
     "search_path": search_path,
     "orca_game": orca_game,
     "wayland_maximise": wayland_maximise,
+    "framed_and_centred": framed_and_centred,
 }
 
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/commandline.h"
+#include "platform/files/regularfile.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -40,6 +41,28 @@ const char playWithoutDisplay[] =
 const char *const displayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
                                         "QT_QPA_PLATFORM"};
 
+// An argument as typed, for a terminal: a byte that is no UTF-8, or a control character that the
+// terminal would act on rather than show (an escape sequence, a line break), as \xNN, each of
+// its bytes; anything else as it is.
+QString shownAsTyped(const QString &argument)
+{
+    QString shown;
+    for (const QChar character : argument) {
+        const char16_t unit = character.unicode();
+        const bool notUtf8 = unit >= 0xdc80 && unit <= 0xdcff;
+        const bool control = unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+        if (!notUtf8 && !control) {
+            shown += character;
+            continue;
+        }
+        const QByteArray bytes = notUtf8 ? QByteArray(1, char(unit - 0xdc00))
+                                         : QString(character).toUtf8();
+        for (const char byte : bytes)
+            shown += QStringLiteral("\\x%1").arg(uchar(byte), 2, 16, QLatin1Char('0'));
+    }
+    return shown;
+}
+
 // The options each argument asks for, read as getopt reads them: "--name", "-n", or short names
 // run together ("-hv"). An argument that is none of these, and every one after "--", is refused
 // as typed, with what makes it so.
@@ -63,7 +86,8 @@ Reading readArguments(const QStringList &arguments)
     bool optionsEnded = false;
     for (const QString &argument : arguments) {
         const auto refuse = [&reading, &argument](const char *why) {
-            reading.refusals << QStringLiteral("%1 '%2'").arg(QLatin1String(why), argument);
+            reading.refusals << QStringLiteral("%1 '%2'").arg(QLatin1String(why),
+                                                              shownAsTyped(argument));
         };
         if (argument == u"--")
             optionsEnded = true;
@@ -104,10 +128,23 @@ bool displayNamed(const QProcessEnvironment &environment)
 
 } // namespace
 
+QStringList argumentsAsTyped(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+#ifdef Q_OS_WIN
+        arguments << QString::fromLocal8Bit(argv[i]);
+#else
+        arguments << pathFromSystem(QByteArray(argv[i]));
+#endif
+    }
+    return arguments;
+}
+
 CommandLine readCommandLine(const QStringList &arguments, const QString &version,
                             const QProcessEnvironment &environment)
 {
-    const QString program = QFileInfo(arguments.value(0)).fileName();
+    const QString program = shownAsTyped(QFileInfo(arguments.value(0)).fileName());
     const Reading reading = readArguments(arguments.mid(1));
     if (!reading.refusals.isEmpty()) {
         QString refusal = reading.refusals.join(QStringLiteral(", "));

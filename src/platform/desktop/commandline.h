@@ -30,9 +30,14 @@ constexpr bool displayFromEnvironment = true;
 constexpr bool displayFromEnvironment = false;
 #endif
 
+// The program's arguments as the player typed them, the program's own name first: on Linux and
+// BSD any bytes, those that are not UTF-8 kept as pathFromSystem keeps them (regularfile.h).
+QStringList argumentsAsTyped(int argc, char *argv[]);
+
 // Reads the program's arguments (the program's own name first): none to play, --help or
 // --version to print and end, anything else refused with one line naming each argument as typed
-// and UsageError. Qt's own options (-platform, -style...) are refused like any other: its
+// and UsageError, its bytes escaped (\xNN) where they are no UTF-8 or a terminal would not show
+// them. Qt's own options (-platform, -style...) are refused like any other: its
 // environment variables do their work. To play, the environment must name a display, or Qt's
 // platform; without, one line says so and the status is NoDisplay.
 CommandLine readCommandLine(const QStringList &arguments, const QString &version,

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -163,11 +164,55 @@ private:
     QWindow *handle_ = nullptr;
 };
 
+QPoint placeFrame(QWidget *window, Placement place)
+{
+    const QPoint corner = place(window->frameGeometry().size(),
+                                window->screen()->availableGeometry());
+    window->move(corner);
+    return corner;
+}
+
+// Places the window once more as soon as its frame is larger than the window: Qt moves a window
+// by its frame's corner, and knew no frame when it first placed it. Only where the window
+// manager put the frame's corner where it was asked: one that places windows its own way, or
+// lets the player place them, keeps its place.
+class FramePlacement final : public QObject {
+public:
+    FramePlacement(QWidget *window, Placement place, QPoint asked)
+        : QObject(window), place_(place), asked_(asked)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = static_cast<QWidget *>(watched);
+        const bool framed = window->frameGeometry().size() != window->size();
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && framed) {
+            window->removeEventFilter(this);
+            deleteLater();
+            if (window->frameGeometry().topLeft() == asked_)
+                placeFrame(window, place_);
+        }
+        return false;
+    }
+
+private:
+    Placement place_;
+    QPoint asked_;
+};
+
 } // namespace
 
 void forbidResizing(QWidget *window)
 {
     window->installEventFilter(new FixedSizeHints(window));
+}
+
+void placeByFrame(QWidget *window, Placement place)
+{
+    const QPoint asked = placeFrame(window, place);
+    window->installEventFilter(new FramePlacement(window, place, asked));
 }
 
 } // namespace tarvenna

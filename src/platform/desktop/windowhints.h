@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
 class QWidget;
 
 namespace tarvenna {
@@ -11,5 +15,14 @@ namespace tarvenna {
 // forced on the window all the same is put back. Under Wayland, a maximise or full screen the
 // compositor applies (Qt's own title bar asks for one at its button) is undone at once.
 void forbidResizing(QWidget *window);
+
+// Where a window goes, its frame's top-left corner, given its frame's size and the free area of
+// its screen.
+using Placement = QPoint (*)(QSize frame, QRect available);
+
+// Places the window by its frame: at once, with the frame Qt knows before the window is shown
+// (under X11 none), and again once the window manager has framed it, which Qt learns only then,
+// if the manager put the frame where it was asked.
+void placeByFrame(QWidget *window, Placement place);
 
 } // namespace tarvenna

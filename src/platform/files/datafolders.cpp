@@ -3,6 +3,7 @@
 #include "platform/files/regularfile.h"
 
 #include <QDir>
+#include <filesystem>
 
 namespace tarvenna {
 
@@ -22,6 +23,22 @@ QStringList absoluteFolders(const QString &value, const QString &fallback, bool 
             found << QDir::cleanPath(folder + u'/' + GameFolderName);
     }
     return found;
+}
+
+// What an uninstall leaves of a skin, its folders emptied, holds none of its pictures: only a
+// folder holding something besides folders stands for one. Read by the system's spelling of its
+// name, which may be no UTF-8.
+bool holdsMoreThanFolders(const QString &folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (fs::directory_iterator entry(systemPath(folder).toStdString(), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::error_code kindError;
+        if (!entry->is_directory(kindError))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,14 +67,16 @@ QString DataFolders::locate(const QString &relative) const
 {
     const QString own = ownFolder_.isEmpty() ? relative : ownFolder_ + u'/' + relative;
     const FileKind wanted = fileKind(own);
-    const auto counts = [wanted](FileKind kind) {
+    const auto counts = [wanted](FileKind kind, const QString &path) {
+        if (kind == FileKind::Folder && !holdsMoreThanFolders(path))
+            return false;
         if (wanted == FileKind::Folder || wanted == FileKind::Regular)
             return kind == wanted;
         return kind == FileKind::Folder || kind == FileKind::Regular;
     };
     for (const QString &folder : searchPath_) {
         const QString path = folder + u'/' + relative;
-        if (counts(fileKind(path)))
+        if (counts(fileKind(path), path))
             return path;
     }
     return own;

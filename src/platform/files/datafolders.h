@@ -25,8 +25,9 @@ public:
     // Where relative (a file, or a folder taken whole) lies in the first folder that holds it as
     // the game's own folder does: a folder where the game has a folder, a regular file where it
     // has a file (either, where it has neither). Anything else of that name, such as a FIFO or a
-    // device, is passed over. Held nowhere, it is where it belongs in the game's own folder, so
-    // that the error of whoever reads it names that folder.
+    // device, is passed over, and so is a folder that holds nothing but folders, as an uninstall
+    // leaves them. Held nowhere, it is where it belongs in the game's own folder, so that the
+    // error of whoever reads it names that folder.
     QString locate(const QString &relative) const;
 
     const QStringList &searchPath() const { return searchPath_; }

@@ -3,6 +3,7 @@
 
 #include "platform/files/gameerror.h"
 #include "platform/files/regularfile.h"
+#include "platform/pictures/picturememory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,15 +83,6 @@ GameError naming(const GameError &error, const QString &path)
 GameError noMemoryLeft()
 {
     return GameError(QStringLiteral("Picture too large: no memory left to decode it"));
-}
-
-// An image the decoder is about to write to: one of its own, or the picture's error when the
-// memory for it cannot be had (Qt then leaves the image null rather than failing).
-void ownPixels(QImage &image)
-{
-    image.detach();
-    if (image.isNull())
-        throw noMemoryLeft();
 }
 
 GameError cannotOpen(const QString &path, QString reason)
@@ -320,19 +312,17 @@ private:
 
     QRect screenRect() const { return QRect(QPoint(0, 0), picture_.screenSize_); }
 
-    // What the frame is drawn on. A screen cleared all over is filled afresh, not copied.
+    // What the frame is drawn on. A screen cleared all over is made afresh, not copied.
     QImage startingImage() const
     {
-        if (pendingClear_ != screenRect()) {
-            QImage image = base_;
-            ownPixels(image);
-            clear(image, pendingClear_);
-            return image;
-        }
-        QImage image(picture_.screenSize_, QImage::Format_ARGB32_Premultiplied);
+        QImage image = transparentScreen(picture_.screenSize_);
         if (!picture_.screenSize_.isEmpty() && image.isNull())
             throw noMemoryLeft();
-        image.fill(Qt::transparent);
+        // What the frames before left, unless it was cleared all over.
+        if (!image.isNull() && pendingClear_ != screenRect()) {
+            std::memcpy(image.bits(), base_.constBits(), size_t(base_.sizeInBytes()));
+            clear(image, pendingClear_);
+        }
         return image;
     }
 
@@ -490,17 +480,22 @@ GifPicture GifPicture::load(const QString &path, PictureBudget *budget)
 std::vector<GifPicture> GifPicture::loadTogether(const QStringList &paths, PictureBudget budget)
 {
     PictureBudget fromHeaders = budget;
-    for (const QString &path : paths) {
-        readNamingTheFile(path, [&](QByteArrayView bytes) {
-            checkSignature(bytes);
-            GifDecoder(bytes, &fromHeaders).chargeFromHeaders();
-        });
-    }
+    chargeTogether(paths, fromHeaders);
     std::vector<GifPicture> pictures;
     pictures.reserve(size_t(paths.size()));
     for (const QString &path : paths)
         pictures.push_back(load(path, &budget));
     return pictures;
+}
+
+void GifPicture::chargeTogether(const QStringList &paths, PictureBudget &budget)
+{
+    for (const QString &path : paths) {
+        readNamingTheFile(path, [&](QByteArrayView bytes) {
+            checkSignature(bytes);
+            GifDecoder(bytes, &budget).chargeFromHeaders();
+        });
+    }
 }
 
 GifPicture GifPicture::decode(QByteArrayView bytes)

@@ -61,6 +61,8 @@ public:
     }
     qint64 limit() const { return limit_; }
     qint64 pixelLimit() const { return pixelLimit_; }
+    qint64 spent() const { return spent_; }
+    qint64 pixelsSpent() const { return pixelsSpent_; }
 
 private:
     qint64 limit_;
@@ -85,6 +87,9 @@ public:
     // pixel, so that a set past a limit is refused before any of it is decoded; then each is
     // decoded. Throws as load() does, naming the file.
     static std::vector<GifPicture> loadTogether(const QStringList &paths, PictureBudget budget);
+    // That first step alone: charges budget with what the pictures will cost together, read from
+    // their headers; throws as load() does, naming the file, when they pass a limit.
+    static void chargeTogether(const QStringList &paths, PictureBudget &budget);
     // Decodes bytes already in memory; throws GameError with the picture's sentence. A picture
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
