@@ -26,6 +26,16 @@ if [[ "${1:-}" == "--tests" ]]; then
                desktop-file-utils appstream lintian devscripts mandoc
                weston qt6ct dex libxml2-utils librsvg2-bin orca twm xfonts-75dpi llvm-14)
 fi
+if [[ "${1:-}" == "--windows" ]]; then
+    # The MinGW-w64 cross compilers build Qt, giflib, SDL2 and the game for Windows from Debian's
+    # source packages (dpkg-source unpacks them); Wine runs the art generator, the suites and the
+    # installer; NSIS makes the installer. Xvfb, twm, xdotool, setxkbmap and ImageMagick drive
+    # the game's window under Wine, and the real-window helpers the Linux suite shares need
+    # Python's AT-SPI bindings to load. icoutils and xmllint read the program's icon and manifest.
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               wine wine64 nsis xdotool twm xfonts-75dpi x11-utils x11-xkb-utils imagemagick
+               python3-gi gir1.2-atspi-2.0 icoutils libxml2-utils)
+fi
 if [[ "${1:-}" == "--bench" ]]; then
     # twm exits at once with 'unable to open fontset "variable"' unless it finds X fonts; xprop
     # and xwininfo (x11-utils) confirm that a window really was minimised; valgrind counts the

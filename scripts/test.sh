@@ -3,7 +3,8 @@
 # Installs what is missing, builds the game and runs every test: the unit, widget, install and
 # real-window suites side by side, one a core, a bounded fuzzing run of the picture decoder, and
 # the unit and widget suites again under AddressSanitizer and UBSan, built with clang so that its
-# warnings fail the build as gcc's do. Every stage runs even when one before it failed (a suite
+# warnings fail the build as gcc's do, and the game built for Windows with its suites, installer
+# and a real window run under Wine. Every stage runs even when one before it failed (a suite
 # needs only its own build). The end is a table of the stages, with the failed tests by name,
 # and one line "N passed, N failed": each test of either ctest run counts as one, so does the
 # fuzzing run and so does a stage that failed before any test (the packages, a build). Exits
@@ -97,6 +98,24 @@ sanitized_suites() {
         suite "$root/build-asan" -L unit
 }
 
+# The Windows game: Qt, giflib and SDL2 for Windows from the cache or built from Debian's sources,
+# the game, its suites and its packages, by the same command a maintainer runs.
+windows_build() {
+    local log="$logs/windows.log"
+    if "$root/scripts/windows.sh" --build "$root/build-windows" 2>&1 | tee "$log"; then
+        return 0
+    fi
+    failures[${#stages[@]}]="see build-logs/windows.log and build-logs/windows-*.log"
+    return 1
+}
+
+# Every unit and widget suite, the Windows forms of the file cases, the installer and a real
+# window, each under Wine.
+windows_suites() {
+    [[ ${results[-1]} == passed ]] || { echo "not run: its build failed"; return 2; }
+    suite "$root/build-windows"
+}
+
 started=$SECONDS
 stage "packages" "$root/scripts/deps.sh" --tests
 stage "build (gcc)" build build-tests "$root/build-tests" \
@@ -107,6 +126,8 @@ stage "build (clang, sanitizers)" build build-asan "$root/build-asan" \
     -DCMAKE_BUILD_TYPE=Debug -DTARVENNA_SANITIZE=ON -DTARVENNA_WERROR=ON \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 stage "unit and widget suites, sanitized" sanitized_suites
+stage "build (Windows, MinGW-w64)" windows_build
+stage "Windows suites, under Wine" windows_suites
 
 echo
 {

@@ -4,6 +4,7 @@
 #include "platform/desktop/commandline.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/startup.h"
+#include "platform/desktop/systemconventions.h"
 #include "platform/files/datafolders.h"
 #include "platform/files/regularfile.h"
 #include "platform/sound/gamesound.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    tarvenna::useStartingConsole();
     // Read before the application exists, so --help and --version answer without a display.
     const tarvenna::CommandLine commandLine = tarvenna::readCommandLine(
         tarvenna::argumentsAsTyped(argc, argv), QStringLiteral(TARVENNA_VERSION),
@@ -36,8 +38,8 @@ int main(int argc, char *argv[])
                                             QProcessEnvironment::systemEnvironment());
     tarvenna::GameApplication app(argc, argv);
     displayOpening.opened();
-    const tarvenna::DataFolders data = tarvenna::DataFolders::freedesktop(
-        tarvenna::workingFolder(), tarvenna::pathVariable,
+    const tarvenna::DataFolders data = tarvenna::gameDataFolders(
+        tarvenna::workingFolder(),
         tarvenna::gameDataFolder(QCoreApplication::applicationDirPath(),
                                  QStringLiteral(TARVENNA_DATA_FROM_PROGRAM)));
     tarvenna::installQtTranslations(app);

@@ -35,6 +35,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -200,6 +203,26 @@ bool makeSocket(const QString &path)
 #endif
 }
 
+#ifdef Q_OS_WIN
+// Windows has no permission bits that keep a file from its owner: a file another program holds
+// open for itself alone is what the game cannot read there. Held until the row's end.
+HANDLE heldAlone = INVALID_HANDLE_VALUE;
+
+bool holdAlone(const QString &path)
+{
+    heldAlone = CreateFileW(qUtf16Printable(QDir::toNativeSeparators(path)), GENERIC_READ, 0,
+                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return heldAlone != INVALID_HANDLE_VALUE;
+}
+
+void letGo()
+{
+    if (heldAlone != INVALID_HANDLE_VALUE)
+        CloseHandle(heldAlone);
+    heldAlone = INVALID_HANDLE_VALUE;
+}
+#endif
+
 // Puts the hostile thing where the game reads path.
 bool plant(Hostile hostile, const QString &path)
 {
@@ -221,7 +244,11 @@ bool plant(Hostile hostile, const QString &path)
     case Hostile::LinkLoop:
         return QFile::link(absolute, path);
     case Hostile::Unreadable:
+#ifdef Q_OS_WIN
+        return write(path, shortCue()) && holdAlone(path);
+#else
         return write(path, shortCue()) && QFile::setPermissions(path, {}); // never read
+#endif
     case Hostile::WavAt1Hz: // 5000 samples, asking to be hours long at the device's rate
         return write(path, wavFile({1, 1, 16}, QByteArray(10000, '\x20')));
     case Hostile::WavOf255Channels:
@@ -361,6 +388,9 @@ void HostileTest::init()
 
 void HostileTest::cleanup()
 {
+#ifdef Q_OS_WIN
+    letGo();
+#endif
     folder_.reset();
 }
 
@@ -431,6 +461,13 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
     QFETCH(QString, path);
     QFETCH(Hostile, hostile);
     QFETCH(QString, outcome);
+#ifdef Q_OS_WIN
+    if (hostile == Hostile::Fifo || hostile == Hostile::Socket)
+        QSKIP("Windows has no FIFOs, and no socket that lies in a folder as a file");
+    if (hostile == Hostile::LinkToZero || hostile == Hostile::LinkToUrandom ||
+        hostile == Hostile::DanglingLink || hostile == Hostile::LinkLoop)
+        QSKIP("Windows has no /dev, and its links are shortcut files, opened as any other");
+#endif
     QVERIFY(plant(hostile, path));
     if (hostile == Hostile::Unreadable && QFile(path).open(QIODevice::ReadOnly))
         QSKIP("This user reads files without read permission (root): no way to show it here");
@@ -463,6 +500,9 @@ void HostileTest::hostileFilesGiveTheirAlertOrErrorAndTheGameGoesOn()
         for (int lane = 1; lane <= 6; ++lane)
             QCOMPARE(runner(game.form, lane)->picture().frames().data(), framesBefore[lane - 1]);
         // ...so that once the file is mended the same key switches at once.
+#ifdef Q_OS_WIN
+        letGo(); // the program that held it has let it go
+#endif
         QVERIFY(QDir("skins/cars").removeRecursively());
         QVERIFY(SkinFolder::fill(folder_->path()));
         QTest::keyClick(control<DropDownBox>(game.form, "ComboBox1"), Qt::Key_Down);
@@ -512,6 +552,10 @@ void HostileTest::aHugePasteKeepsEachKeystrokeQuick()
 // give that memory back, not keep it for the rest of the run.
 void HostileTest::memoryOfASkinSwitchedAwayFromIsGivenBack()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no /proc; the one Wine shows belongs to its Linux side, whose resident "
+          "memory does not follow what the Windows heap frees");
+#endif
     if (!residentMemoryMeasurable())
         QSKIP("Resident memory cannot be measured here");
     GifBuilder picture;
@@ -578,6 +622,10 @@ void HostileTest::racesSkinSwitchesAndCuesKeepTheMemoryFlat()
           round, clock.elapsed() / 1000, warm, WarmUpRounds, highest, end, qlonglong(warmFiles),
           WarmUpRounds, qlonglong(endFiles));
     QCOMPARE(game.dialogs.errors, QStringList());
+#ifdef Q_OS_WIN
+    QSKIP("The rounds played; but Windows has no /proc, and the one Wine shows is its Linux "
+          "side's, whose memory and files come and go with Wine's own work");
+#endif
     if (residentMemoryMeasurable())
         QVERIFY2(end - warm < 4096, qPrintable(QStringLiteral("grew by %1 KiB").arg(end - warm)));
     if (openFilesCountable())

@@ -616,7 +616,8 @@ void SkinsTest::aSkinIsReadWholeFromTheFirstDataFolderHoldingIt()
         QCOMPARE(runner(game.form, 1)->picture().screenSize(), lane1);
     } else {
         QCOMPARE(game.dialogs.errors.size(), 1);
-        QVERIFY2(game.dialogs.errors.first().contains(folders.filePath(error)),
+        QVERIFY2(game.dialogs.errors.first().contains(
+                     QDir::toNativeSeparators(folders.filePath(error))),
                  qPrintable(game.dialogs.errors.first()));
         QCOMPARE(lookOf(game.form), before);
     }

@@ -773,6 +773,15 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
 
 void StartupTest::eachThingComesFromTheFirstFolderHoldingIt()
 {
+#ifdef Q_OS_WIN
+    const QString row = QString::fromUtf8(QTest::currentDataTag());
+    if (row.contains("(fifo)") || row.contains(" -> "))
+        QSKIP("Windows has no FIFOs, and its links are shortcut files that Windows opens as files");
+    if (row.contains("not UTF-8"))
+        QSKIP("Windows names files in UTF-16 text, never in bytes that are not text");
+    if (row.contains("system data folder"))
+        QSKIP("XDG_DATA_DIRS is a Linux list; on Windows the game looks in %APPDATA% instead");
+#endif
     QFETCH(QStringList, made);
     QFETCH(QString, programFolder);
     QFETCH(QStringList, environment);
@@ -816,6 +825,10 @@ void StartupTest::aPathIsSpelledBackAsTheSystemSpellsIt_data()
 void StartupTest::aPathIsSpelledBackAsTheSystemSpellsIt()
 {
     QFETCH(QByteArray, path);
+#ifdef Q_OS_WIN
+    if (QTest::currentDataTag() != QByteArrayLiteral("ASCII"))
+        QSKIP("Windows spells names in UTF-16 text, not in bytes that may not be text");
+#endif
     const QString spelled = pathFromSystem(path);
     QCOMPARE(systemPath(spelled), path);
     if (QUtf8StringView(path).isValidUtf8())

@@ -3,6 +3,7 @@
 
 #include "palette.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSaveFile>
@@ -133,6 +134,51 @@ void save(const QString &path, const QByteArray &data)
         throw std::runtime_error(path.toStdString() + ": " + file.errorString().toStdString());
 }
 
+// A Windows icon file holding the icon at each size up to 256, each as a PNG, as Windows has read
+// them since Vista: a directory of entries, then the pictures. Little-endian throughout.
+QByteArray windowsIcon(const QList<int> &sizes)
+{
+    QList<QByteArray> pictures;
+    QList<int> kept;
+    for (int size : sizes) {
+        if (size > 256)
+            continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        drawIcon(size).save(&buffer, "PNG");
+        pictures << png;
+        kept << size;
+    }
+    QByteArray ico;
+    const auto put16 = [&ico](quint32 value) {
+        ico.append(char(value & 0xff)).append(char(value >> 8));
+    };
+    const auto put32 = [&put16](quint32 value) {
+        put16(value & 0xffff);
+        put16(value >> 16);
+    };
+    put16(0); // reserved
+    put16(1); // an icon, not a cursor
+    const auto count = quint32(pictures.size());
+    put16(count);
+    quint32 offset = 6 + 16 * count;
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const char side = char(kept[i] == 256 ? 0 : kept[i]); // 0 stands for 256
+        ico.append(side).append(side);
+        ico.append(char(0)).append(char(0)); // no palette, reserved
+        put16(1);                            // colour planes
+        put16(32);                           // bits a pixel
+        const auto bytes = quint32(pictures[i].size());
+        put32(bytes);
+        put32(offset);
+        offset += bytes;
+    }
+    for (const QByteArray &png : pictures)
+        ico += png;
+    return ico;
+}
+
 } // namespace
 
 QImage drawIcon(int size)
@@ -199,6 +245,7 @@ void writeIcons(const QString &folder, const QList<int> &sizes)
     }
     save(folder + QStringLiteral("/scalable.svg"), scalableIcon());
     save(folder + QStringLiteral("/symbolic.svg"), symbolicIcon());
+    save(folder + QStringLiteral("/tarvenna.ico"), windowsIcon(sizes));
 }
 
 } // namespace artgen

@@ -21,7 +21,8 @@ QByteArray scalableIcon();
 QByteArray symbolicIcon();
 
 // Writes drawIcon(size) as <folder>/<size>.png for each of the sizes, and scalableIcon() and
-// symbolicIcon() as <folder>/scalable.svg and <folder>/symbolic.svg. Throws std::runtime_error.
+// symbolicIcon() as <folder>/scalable.svg and <folder>/symbolic.svg, and the sizes up to 256 as
+// the program's Windows icon, <folder>/tarvenna.ico. Throws std::runtime_error.
 void writeIcons(const QString &folder, const QList<int> &sizes);
 
 } // namespace artgen

@@ -33,15 +33,6 @@ QString systemReason(int error)
 #ifdef Q_OS_WIN
 using FileStatus = struct _stat64;
 
-// Read only, other readers allowed, writers refused.
-int openForReading(const QString &path)
-{
-    int descriptor = -1;
-    if (const errno_t error = _wsopen_s(&descriptor, qUtf16Printable(path),
-                                        _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0))
-        errno = error;
-    return descriptor;
-}
 int statusOf(int descriptor, FileStatus &status)
 {
     return _fstat64(descriptor, &status);
@@ -57,6 +48,21 @@ bool isRegular(const FileStatus &status)
 bool isDirectory(const FileStatus &status)
 {
     return (status.st_mode & _S_IFMT) == _S_IFDIR;
+}
+// Read only, other readers allowed, writers refused. Windows refuses to open a folder at all
+// (EACCES), before it could be told apart as it is elsewhere: it is told apart here instead, so
+// that a folder is called one on every system.
+int openForReading(const QString &path)
+{
+    int descriptor = -1;
+    if (const errno_t error = _wsopen_s(&descriptor, qUtf16Printable(path),
+                                        _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0)) {
+        FileStatus status{};
+        const bool folder = error == EACCES && statusOfPath(path, status) == 0 &&
+                            isDirectory(status);
+        errno = folder ? EISDIR : error;
+    }
+    return descriptor;
 }
 qint64 readInto(int descriptor, char *buffer, qint64 count)
 {

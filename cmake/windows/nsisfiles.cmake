@@ -1,0 +1,38 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+cmake_minimum_required(VERSION 3.25)
+# Writes OUTPUT, the NSIS lines that install every file of the run folder FOLDER and those that
+# remove exactly those files and their folders again, so that the uninstaller takes away what
+# the installer brought and nothing else. Run with cmake -P.
+file(GLOB_RECURSE files RELATIVE ${FOLDER} ${FOLDER}/*)
+list(SORT files)
+set(install "")
+set(remove "")
+set(folders "")
+set(current "-")
+foreach(file IN LISTS files)
+    get_filename_component(folder ${file} DIRECTORY)
+    string(REPLACE "/" "\\" windows_file "${file}")
+    string(REPLACE "/" "\\" windows_folder "${folder}")
+    string(REPLACE "/" "\\" source "${FOLDER}/${file}")
+    if(NOT folder STREQUAL current)
+        string(APPEND install "  SetOutPath \"$INSTDIR\\${windows_folder}\"\n")
+        set(current "${folder}")
+        # The folder and every folder above it, which may hold no file of their own.
+        set(parent "${folder}")
+        while(parent)
+            string(REPLACE "/" "\\" windows_parent "${parent}")
+            list(APPEND folders "${windows_parent}")
+            get_filename_component(parent "${parent}" DIRECTORY)
+        endwhile()
+    endif()
+    string(APPEND install "  File \"${FOLDER}/${file}\"\n")
+    string(APPEND remove "  Delete \"$INSTDIR\\${windows_file}\"\n")
+endforeach()
+# Deepest folders first, each removed only once empty.
+list(REMOVE_DUPLICATES folders)
+list(SORT folders)
+list(REVERSE folders)
+foreach(folder IN LISTS folders)
+    string(APPEND remove "  RMDir \"$INSTDIR\\${folder}\"\n")
+endforeach()
+file(WRITE ${OUTPUT} "!macro InstallFiles\n${install}!macroend\n!macro RemoveFiles\n${remove}!macroend\n")
