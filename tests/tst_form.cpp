@@ -39,6 +39,25 @@ void typeStake(QComboBox *box, const QString &stake)
     typeOver(box->lineEdit(), stake);
 }
 
+// The frames each runner's picture had when that runner was first painted.
+class FramesAtFirstPaint : public QObject {
+public:
+    explicit FramesAtFirstPaint(TForm1 &form)
+    {
+        for (int lane = 1; lane <= 6; ++lane)
+            runner(form, lane)->installEventFilter(this);
+    }
+    QMap<const QObject *, std::size_t> frames;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !frames.contains(watched))
+            frames[watched] = static_cast<GifAnimator *>(watched)->picture().frames().size();
+        return false;
+    }
+};
+
 // A race time as the window shows it, in the time separator of the system's language.
 QString shownTime(QString time)
 {
@@ -88,6 +107,7 @@ private slots:
     void withinALaneTheRunnerCoversTheLabelsAndTheStakeBoxCoversTheRunner();
     void linesLieAboveTheLanes();
     void fieldStartsIdle();
+    void theFirstPaintShowsEachRunnersFirstFrameAndTheRestFollow();
     void focusStartsInTheSkinSelectorAndTabVisitsStakeBoxesOnly();
     void duringARaceTheFocusRestsOnTheWindowAndReturnsToTheStakes();
     void eachSlotIsTheRoomItsControlLeaves_data();
@@ -330,6 +350,30 @@ void FormTest::linesLieAboveTheLanes()
     const QImage shot = game.form.grab().toImage();
     QCOMPARE(shot.pixelColor(636, 120), QColor(Qt::red)); // the finish line's middle column
     QCOMPARE(shot.pixelColor(73, 120), QColor(Qt::black)); // the start line over lane 1
+}
+
+// The standard runners are shown on their first frames, each timed as one of its picture's; the
+// frames after the first are decoded only once the window has painted, and then come all.
+void FormTest::theFirstPaintShowsEachRunnersFirstFrameAndTheRestFollow()
+{
+    FakeGame game;
+    const FramesAtFirstPaint watch(game.form);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(runner(game.form, lane)->picture().frames().size(), size_t(1));
+        QVERIFY(runner(game.form, lane)->picture().hasFramesToCome());
+    }
+    game.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&game.form));
+    QTRY_COMPARE(watch.frames.size(), 6);
+    for (int lane = 1; lane <= 6; ++lane) {
+        QCOMPARE(watch.frames.value(runner(game.form, lane)), size_t(1));
+        const GifPicture whole = GifPicture::load(":/runners/" + QString::number(lane) + ".gif");
+        QVERIFY(whole.frames().size() > 1);
+        QTRY_COMPARE(runner(game.form, lane)->picture().frames().size(), whole.frames().size());
+        for (std::size_t frame = 0; frame < whole.frames().size(); ++frame)
+            QCOMPARE(runner(game.form, lane)->picture().frames()[frame].image,
+                     whole.frames()[frame].image);
+    }
 }
 
 void FormTest::fieldStartsIdle()

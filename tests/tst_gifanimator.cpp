@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 using namespace tarvenna;
 using namespace tarvenna::support;
@@ -56,6 +57,27 @@ GifPicture halfTransparentRunner()
                                   .bytes());
 }
 
+// Tells how many frames a runner's picture had when the runner was first painted.
+class FramesAtFirstPaint : public QObject {
+public:
+    explicit FramesAtFirstPaint(GifAnimator *runner) : runner_(runner)
+    {
+        runner->installEventFilter(this);
+    }
+    std::optional<std::size_t> frames;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !frames)
+            frames = runner_->picture().frames().size();
+        return false;
+    }
+
+private:
+    GifAnimator *runner_;
+};
+
 } // namespace
 
 class GifAnimatorTest : public QObject {
@@ -80,6 +102,8 @@ private slots:
     // Loading and size. A picture that fails to load never reaches a runner: the skin tests
     // hold that a refused switch keeps every runner's picture and frame on show.
     void aLoadedFileShowsFromFrameZero();
+    void framesToComeAreDecodedAfterTheFirstPaint_data();
+    void framesToComeAreDecodedAfterTheFirstPaint();
     void autoSizeTakesThePictureSizeOnlyOnceEnabled_data();
     void autoSizeTakesThePictureSizeOnlyOnceEnabled();
 
@@ -278,6 +302,55 @@ void GifAnimatorTest::aLoadedFileShowsFromFrameZero()
     QCOMPARE(runner.currentFrame(), 0);
     QCOMPARE(runner.size(), QSize(70, 42));
     QVERIFY(clock_->isTicking());
+}
+
+void GifAnimatorTest::framesToComeAreDecodedAfterTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("onShow");
+    QTest::newRow("on show: after its first paint") << true;
+    QTest::newRow("not on show: at the first turn of the event loop") << false;
+}
+
+// A picture loaded from its first frame is shown on it, timed as the first of several, and gets
+// the rest without a paint to wait for; they are the frames a whole load gives.
+void GifAnimatorTest::framesToComeAreDecodedAfterTheFirstPaint()
+{
+    QFETCH(bool, onShow);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("1.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(animationFile({10, 20, 30}, {70, 42}));
+    file.close();
+    const GifPicture whole = GifPicture::load(file.fileName());
+    GifAnimator runner(*clock_);
+    const FramesAtFirstPaint watch(&runner);
+    if (onShow)
+        runner.show();
+
+    runner.setPicture(GifPicture::loadFirstFrame(file.fileName()));
+
+    QCOMPARE(runner.picture().frames().size(), size_t(1));
+    QVERIFY(clock_->isTicking());
+    if (onShow) {
+        QVERIFY(QTest::qWaitForWindowExposed(&runner));
+        QTRY_VERIFY(watch.frames.has_value());
+        QCOMPARE(*watch.frames, size_t(1));
+    }
+    QTRY_COMPARE(runner.picture().frames().size(), size_t(3));
+    QVERIFY(!runner.picture().hasFramesToCome());
+    if (!onShow)
+        QVERIFY(!watch.frames.has_value());
+    for (std::size_t frame = 0; frame < 3; ++frame) {
+        QCOMPARE(runner.picture().frames()[frame].image, whole.frames()[frame].image);
+        QCOMPARE(runner.picture().frames()[frame].displayMs, whole.frames()[frame].displayMs);
+    }
+    QCOMPARE(runner.currentFrame(), 0);
+    time_->advanceTo(99, *clock_);
+    QCOMPARE(runner.currentFrame(), 0);
+    time_->advanceTo(100, *clock_);
+    QCOMPARE(runner.currentFrame(), 1);
+    time_->advanceTo(300, *clock_);
+    QCOMPARE(runner.currentFrame(), 2);
 }
 
 enum class Change { None, Left, Top, AnimateOff, AnimateOn, Picture };

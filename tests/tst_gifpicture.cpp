@@ -171,6 +171,10 @@ private slots:
     void bytesAboveTheFileLimitAreRefused();
     void damageAfterTheFirstFrameKeepsTheCompleteFrames_data();
     void damageAfterTheFirstFrameKeepsTheCompleteFrames();
+    void theFirstFrameAloneIsRefusedAsTheWholeIs_data();
+    void theFirstFrameAloneIsRefusedAsTheWholeIs();
+    void theRestDecodedAfterTheFirstFrameIsTheWholePicture_data();
+    void theRestDecodedAfterTheFirstFrameIsTheWholePicture();
 
     void loadReadsAFile();
     void loadOfAnEmptyFileIsAStreamReadError();
@@ -568,6 +572,92 @@ void TestGifPicture::damageAfterTheFirstFrameKeepsTheCompleteFrames()
 {
     QFETCH(QByteArray, gif);
     QCOMPARE(framesText(GifPicture::decode(gif)), QStringList{"GGG"});
+}
+
+// Every header is read before the first frame is shown: what a whole load refuses, loading the
+// first frame alone refuses with the same error, however far into the file it lies.
+void TestGifPicture::theFirstFrameAloneIsRefusedAsTheWholeIs_data()
+{
+    unreadablePicturesGiveTheirError_data();
+}
+
+void TestGifPicture::theFirstFrameAloneIsRefusedAsTheWholeIs()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(QString, error);
+    QFile file(QStringLiteral("refused.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(gif);
+    file.close();
+    const QString refused = errorFrom([&] { GifPicture::load(file.fileName()); });
+    QVERIFY2(refused.startsWith(error.section(u' ', 0, 0)), qPrintable(refused));
+    QCOMPARE(errorFrom([&] { GifPicture::loadFirstFrame(file.fileName()); }), refused);
+}
+
+void TestGifPicture::theRestDecodedAfterTheFirstFrameIsTheWholePicture_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<QStringList>("frames");
+    // Each frame disposed of by the method: the first frame's disposal is what the rest start on.
+    const QList<QStringList> disposed{{"GGG", "RRG", "RRB"},
+                                      {"GGG", "RRG", "RRB"},
+                                      {"GGG", "RR.", "..B"},
+                                      {"GGG", "RR.", "..B"}};
+    for (int disposal : {0, 1, 2, 3}) {
+        QTest::addRow("disposed of by method %d", disposal)
+            << GifBuilder()
+                   .screen(3, 1, Colours)
+                   .graphicControl(30, disposal)
+                   .image(solidImage(QRect(0, 0, 3, 1), green))
+                   .graphicControl(5, disposal)
+                   .image(solidImage(QRect(0, 0, 2, 1), red))
+                   .graphicControl(0)
+                   .image(solidImage(QRect(2, 0, 1, 1), blue))
+                   .trailer()
+                   .bytes()
+            << disposed[disposal];
+    }
+    QTest::newRow("one frame: none to come")
+        << greenScreen().trailer().bytes() << QStringList{"GGG"};
+    const QByteArray twoFrames = greenScreen()
+                                     .graphicControl(10)
+                                     .image(solidImage(QRect(0, 0, 3, 1), red))
+                                     .trailer()
+                                     .bytes();
+    QTest::newRow("two frames") << twoFrames << QStringList{"GGG", "RRR"};
+    QTest::newRow("damage in the second frame's data")
+        << twoFrames.left(twoFrames.size() - 3) << QStringList{"GGG"};
+    QTest::newRow("a code past the table in the second frame")
+        << (greenScreen().graphicControl(10).bytes() + ",\0\0\0\0\3\0\1\0\0\2\1\x3C\0"_ba)
+        << QStringList{"GGG"};
+}
+
+// The frames after the first come in place, as a whole load gives them: composed on what the
+// first left, timed and judged opaque alike; damage ends them where it does in a whole load.
+void TestGifPicture::theRestDecodedAfterTheFirstFrameIsTheWholePicture()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(QStringList, frames);
+    QFile file(QStringLiteral("first.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(gif);
+    file.close();
+    const GifPicture whole = GifPicture::load(file.fileName());
+    QCOMPARE(framesText(whole), frames);
+
+    GifPicture picture = GifPicture::loadFirstFrame(file.fileName());
+    QCOMPARE(framesText(picture), frames.mid(0, 1));
+    const GifFrame *memory = picture.frames().data();
+    picture.decodeRest();
+
+    QCOMPARE(framesText(picture), frames);
+    QVERIFY(!picture.hasFramesToCome());
+    QCOMPARE(picture.frames().data(), memory);
+    QCOMPARE(picture.screenSize(), whole.screenSize());
+    for (std::size_t frame = 0; frame < whole.frames().size(); ++frame) {
+        QCOMPARE(picture.frames()[frame].displayMs, whole.frames()[frame].displayMs);
+        QCOMPARE(picture.frames()[frame].opaque, whole.frames()[frame].opaque);
+    }
 }
 
 void TestGifPicture::loadReadsAFile()

@@ -155,7 +155,8 @@ void TForm1::createLane(int lane, const QColor &colour)
 
     auto *runner = new GifAnimator(frameClock_, strip);
     runner->setObjectName("i" + number);
-    runner->setPicture(GifPicture::load(":/runners/" + number + ".gif"));
+    // The window's first paint shows each runner's first frame; the others come right after it.
+    runner->setPicture(GifPicture::loadFirstFrame(":/runners/" + number + ".gif"));
     runner->setGeometry(lanes.runner);
 
     auto *stakeBox = createDropDown(strip, "cbox" + number, layout::StakeBox,

@@ -65,6 +65,25 @@ void GifAnimator::setPicture(GifPicture picture)
     applyAutoSize();
     restartTiming();
     update();
+    if (picture_.hasFramesToCome())
+        QMetaObject::invokeMethod(this, &GifAnimator::decodeRestUnlessOnShow, Qt::QueuedConnection);
+}
+
+void GifAnimator::decodeRestUnlessOnShow()
+{
+    if (!isVisible())
+        decodeRestOfPicture(); // no paint comes to wait for
+}
+
+// The frame on show and its timing stay: the first frame was timed as one of several.
+void GifAnimator::decodeRestOfPicture()
+{
+    if (!picture_.hasFramesToCome())
+        return;
+    picture_.decodeRest();
+    makeDrawnFrames();
+    if (picture_.frames().size() < 2)
+        restartTiming(); // damage left it one frame: it stays still
 }
 
 void GifAnimator::enableAutoSize()
@@ -75,7 +94,7 @@ void GifAnimator::enableAutoSize()
 void GifAnimator::restartTiming()
 {
     const auto &frames = picture_.frames();
-    if (animate_ && frames.size() > 1)
+    if (animate_ && (frames.size() > 1 || picture_.hasFramesToCome()))
         clock_.start(this, frames[frame_].displayMs);
     else
         clock_.stop(this);
@@ -208,6 +227,8 @@ void GifAnimator::paintEvent(QPaintEvent *event)
         if (!drawnFrames_.empty())
             painter.drawImage(0, 0, drawnFrames_[frame_]);
     }
+    if (picture_.hasFramesToCome())
+        QMetaObject::invokeMethod(this, &GifAnimator::decodeRestOfPicture, Qt::QueuedConnection);
 }
 
 } // namespace tarvenna

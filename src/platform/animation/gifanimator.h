@@ -35,7 +35,10 @@ public:
     bool animate() const { return animate_; }
     void setAnimate(bool on);
 
-    // Shows a picture already decoded, from its frame 0.
+    // Shows a picture already decoded, from its frame 0. A picture with frames still to come is
+    // shown on its first frame while they are decoded: at the first turn of the event loop after
+    // the runner is first painted, so that they never delay a first paint, or at the first turn
+    // of the event loop if the runner is not on show.
     void setPicture(GifPicture picture);
     const GifPicture &picture() const { return picture_; }
     int currentFrame() const { return int(frame_); }
@@ -53,6 +56,8 @@ protected:
 private:
     int showNextFrame() override; // the clock calls it when the frame on show is due
     void restartTiming();
+    void decodeRestOfPicture();
+    void decodeRestUnlessOnShow();
     void applyAutoSize();
     // The frames as they are drawn at the widget's pixel ratio, made once per picture and again
     // only if the widget moves to a screen of another ratio. At 1:1 they are the picture's own

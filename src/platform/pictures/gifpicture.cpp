@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace tarvenna {
 
@@ -220,9 +221,10 @@ class GifDecoder {
 public:
     GifDecoder(QByteArrayView bytes, PictureBudget *budget) : reader_{bytes}, budget_(budget) {}
 
-    // Charges every limit a decoding would, from the frames' headers. The frames before damage
-    // to the file's structure are charged; damage within a frame's pixels only decoding finds.
-    void chargeFromHeaders()
+    // Charges every limit a decoding would, from the frames' headers, and tells how many frames
+    // were charged. The frames before damage to the file's structure are charged; damage within a
+    // frame's pixels only decoding finds.
+    int chargeFromHeaders()
     {
         headersOnly_ = true;
         try {
@@ -231,6 +233,32 @@ public:
         } catch (const DamagedData &) {
             // The decoding tells what of the picture stands.
         }
+        return framesCharged_;
+    }
+
+    GifPicture decodeFirstFrame()
+    {
+        firstFrameOnly_ = true;
+        return decode();
+    }
+
+    // Decodes the frames after the first of a picture whose first frame is decoded already, from
+    // the same bytes, and adds them to it. Its headers have all passed already, so what can stop
+    // the decoding is damage within the pixels or a lack of memory: the frames complete by then
+    // stand.
+    void decodeAfterFirstFrame(GifPicture &picture)
+    {
+        firstFrame_ = &picture.frames_.front();
+        try {
+            open();
+            readRecords();
+        } catch (const DamagedData &) {
+        } catch (const std::bad_alloc &) {
+        } catch (const GameError &) {
+            // No memory left for a frame's screen.
+        }
+        for (std::size_t frame = 1; frame < picture_.frames_.size(); ++frame)
+            picture.frames_.push_back(std::move(picture_.frames_[frame]));
     }
 
     GifPicture decode()
@@ -269,10 +297,13 @@ private:
             check(DGifGetRecordType(gif_.get(), &type));
             if (type == TERMINATE_RECORD_TYPE)
                 return;
-            if (type == IMAGE_DESC_RECORD_TYPE)
+            if (type == IMAGE_DESC_RECORD_TYPE) {
                 readFrame();
-            else
+                if (firstFrameOnly_ && !picture_.frames_.empty())
+                    return;
+            } else {
                 readExtension();
+            }
         }
     }
 
@@ -302,11 +333,19 @@ private:
             skipImageData();
             return;
         }
-        // The frame's own copy of the screen: what the frames before it left, with it on top.
-        QImage image = startingImage();
-        drawFrame(image, frame);
-        picture_.frames_.push_back({image, frameDisplayMs(control_.DelayTime), isOpaque(image)});
-        dispose(image, QRect(frame.Left, frame.Top, frame.Width, frame.Height));
+        if (firstFrame_ && picture_.frames_.empty()) {
+            // Decoded already: only what it leaves for the next frame is wanted.
+            skipImageData();
+            picture_.frames_.push_back(*firstFrame_);
+        } else {
+            // The frame's own copy of the screen: what the frames before it left, with it on top.
+            QImage image = startingImage();
+            drawFrame(image, frame);
+            picture_.frames_.push_back(
+                {image, frameDisplayMs(control_.DelayTime), isOpaque(image)});
+        }
+        dispose(picture_.frames_.back().image,
+                QRect(frame.Left, frame.Top, frame.Width, frame.Height));
         control_ = noGraphicControl();
     }
 
@@ -449,6 +488,8 @@ private:
     qint64 decodedPixels_ = 0;
     int framesCharged_ = 0;
     bool headersOnly_ = false;
+    bool firstFrameOnly_ = false;
+    const GifFrame *firstFrame_ = nullptr; // given, when the frames after it are decoded
 };
 
 namespace {
@@ -462,7 +503,7 @@ auto readNamingTheFile(const QString &path, ReadBytes &&read)
         throw cannotOpen(path, file.reason);
     try {
         checkFileSize(file.size);
-        return read(QByteArrayView(file.bytes));
+        return read(std::as_const(file.bytes));
     } catch (const CapPassed &passed) {
         throw capError(passed, path);
     } catch (const GameError &error) {
@@ -496,6 +537,28 @@ void GifPicture::chargeTogether(const QStringList &paths, PictureBudget &budget)
             GifDecoder(bytes, &budget).chargeFromHeaders();
         });
     }
+}
+
+GifPicture GifPicture::loadFirstFrame(const QString &path)
+{
+    return readNamingTheFile(path, [&](const QByteArray &bytes) {
+        checkSignature(bytes);
+        GifPicture picture = GifDecoder(bytes, nullptr).decodeFirstFrame();
+        const int frames = GifDecoder(bytes, nullptr).chargeFromHeaders();
+        if (frames > 1) {
+            picture.frames_.reserve(std::size_t(frames)); // so that the rest come in place
+            picture.bytesToCome_ = bytes;
+        }
+        return picture;
+    });
+}
+
+void GifPicture::decodeRest()
+{
+    if (!hasFramesToCome())
+        return;
+    const QByteArray bytes = std::exchange(bytesToCome_, {});
+    GifDecoder(bytes, nullptr).decodeAfterFirstFrame(*this);
 }
 
 GifPicture GifPicture::decode(QByteArrayView bytes)

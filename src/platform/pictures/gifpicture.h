@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
@@ -94,6 +95,15 @@ public:
     // that decodes has at least one frame: damage after the first frame drops only the frames
     // it touches.
     static GifPicture decode(QByteArrayView bytes);
+    // Reads the file and checks every frame's header as load() does, throwing as it does, but
+    // decodes the first frame alone: the one a picture is first shown with. decodeRest() decodes
+    // the others.
+    static GifPicture loadFirstFrame(const QString &path);
+    // Frames after the first are still to be decoded.
+    bool hasFramesToCome() const { return !bytesToCome_.isEmpty(); }
+    // Decodes them and adds them in place: frames() keeps its memory. Damage or a lack of memory
+    // ends the picture after its last complete frame, as damage does in load().
+    void decodeRest();
 
     bool isEmpty() const { return frames_.empty(); }
     // The logical screen; 0 x 0 when the file gives it no area.
@@ -105,6 +115,7 @@ private:
 
     QSize screenSize_;
     std::vector<GifFrame> frames_;
+    QByteArray bytesToCome_; // the file, while frames after the first are still to be decoded
 
     friend class GifDecoder;
 };
