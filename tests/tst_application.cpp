@@ -13,7 +13,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <QDir>
@@ -24,13 +27,37 @@
 using namespace tarvenna;
 using namespace tarvenna::support;
 
+namespace {
+
+// Calls atPaint as each paint of the widget begins.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget *watched, std::function<void()> atPaint) : atPaint_(std::move(atPaint))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            atPaint_();
+        return false;
+    }
+
+private:
+    std::function<void()> atPaint_;
+};
+
+} // namespace
+
 class ApplicationTest : public QObject {
     Q_OBJECT
 
 public:
-    // The maps of this process's memory as the application object left them, before any test ran;
-    // empty where the system has no such file. On Windows, the path of each module loaded, one
-    // a line.
+    // The maps of this process's memory as the application object left them with its icon, before
+    // any test ran; empty where the system has no such file. On Windows, the path of each module
+    // loaded, one a line.
     QByteArray memoryMapsAtStart;
 
 private slots:
@@ -38,6 +65,8 @@ private slots:
     void theTitleIsTheExecutableNameCapitalised();
     void theGameIsTitledAfterItsExecutable();
     void theGameCarriesItsIcon();
+    void theIconComesRightAfterTheFirstPaint_data();
+    void theIconComesRightAfterTheFirstPaint();
     void theIconIsReadWithoutLoadingAnImagePlugin();
 
     void anErrorGetsAPeriodOnlyAfterACharacterAboveIt_data();
@@ -96,6 +125,43 @@ void ApplicationTest::theGameIsTitledAfterItsExecutable()
 void ApplicationTest::theGameCarriesItsIcon()
 {
     QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(128, 128)));
+}
+
+void ApplicationTest::theIconComesRightAfterTheFirstPaint_data()
+{
+    QTest::addColumn<bool>("onShow");
+    QTest::newRow("a window on show: after its first paint") << true;
+    QTest::newRow("no window on show: at the first turn of the event loop") << false;
+}
+
+// Neither reading the icon nor handing it to the window manager holds the first paint back, and
+// the window carries it at the size the desktop asks for.
+void ApplicationTest::theIconComesRightAfterTheFirstPaint()
+{
+    QFETCH(bool, onShow);
+    const QIcon icon = QApplication::windowIcon();
+    bool made = false;
+    std::optional<bool> madeAtFirstPaint;
+    QWidget window;
+    PaintWatch watch(&window, [&] {
+        if (!madeAtFirstPaint)
+            madeAtFirstPaint = made;
+    });
+    giveWindowIconAfterFirstPaint([&] {
+        made = true;
+        return icon;
+    });
+    QVERIFY(!made);
+    if (onShow) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QTRY_VERIFY(made);
+    QCOMPARE(madeAtFirstPaint.has_value(), onShow);
+    if (onShow) {
+        QCOMPARE(*madeAtFirstPaint, false);
+        QVERIFY(window.windowHandle()->icon().availableSizes().contains(QSize(128, 128)));
+    }
 }
 
 // An image reader left to find the format itself loads every image plugin installed, and the
@@ -471,6 +537,7 @@ QByteArray loadedModules()
 int main(int argc, char *argv[])
 {
     GameApplication app(argc, argv);
+    QCoreApplication::sendPostedEvents(); // the icon, with no window on show
     ApplicationTest test;
 #ifdef Q_OS_WIN
     test.memoryMapsAtStart = loadedModules();

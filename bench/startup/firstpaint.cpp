@@ -45,10 +45,18 @@ bool FirstPaintReporter::eventFilter(QObject *, QEvent *event)
     if (event->type() == QEvent::Paint && !painted_) {
         painted_ = true;
         // The window's paint comes first in a repaint; the children follow and the whole is
-        // flushed before the event loop runs queued calls again.
-        QTimer::singleShot(0, this, &FirstPaintReporter::reportFirstPaint);
+        // flushed before the event loop delivers posted events again. Posted ahead of the others,
+        // so that what a program has queued to follow its first paint counts after it, as the
+        // player sees it.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
     }
     return false;
+}
+
+void FirstPaintReporter::customEvent(QEvent *event)
+{
+    if (event->type() == QEvent::User)
+        reportFirstPaint();
 }
 
 void FirstPaintReporter::reportFirstPaint()

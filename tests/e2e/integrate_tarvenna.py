@@ -213,6 +213,15 @@ def entry_window_class(entry):
     return None
 
 
+def icon_size(window):
+    """The width and height of the first picture a window hands the desktop as its icon
+    (_NET_WM_ICON), or None while it has none."""
+    line = subprocess.run(["xprop", "-id", window, "-f", "_NET_WM_ICON", "32c", "=$0,$1\n",
+                           "_NET_WM_ICON"], capture_output=True, text=True).stdout
+    found = re.search(r"=(\d+),(\d+)", line)
+    return (int(found[1]), int(found[2])) if found else None
+
+
 def window_ids(program, artifacts, entry):
     """Under X11 the window's WM_CLASS is the one the desktop entry names; under Wayland the
     window announces the entry's id as its app id."""
@@ -226,6 +235,9 @@ def window_ids(program, artifacts, entry):
         named = entry_window_class(entry)
         check(named in window_class,
               f"the entry's StartupWMClass {named!r} is not in the window's WM_CLASS {window_class}")
+        # The icon comes right after the first paint, at the size the desktop's entry shows.
+        size = wait_until("the window's icon", lambda: icon_size(game.window), timeout=10)
+        check(size == (128, 128), f"the window's icon is {size}, not 128 x 128")
     finally:
         game.close()
 
