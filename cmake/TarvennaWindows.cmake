@@ -54,8 +54,8 @@ add_link_options(-fstack-protector-strong LINKER:--dynamicbase LINKER:--high-ent
 add_compile_definitions(SDL_MAIN_HANDLED)
 
 # The program's resources: its icon, drawn by the art generator; its version, as Explorer shows
-# it; and its manifest, which asks for per-monitor DPI awareness and UTF-8 as the code page, and
-# names the Windows versions it was made for.
+# it; and its manifest, which asks for per-monitor DPI awareness, UTF-8 as the code page and paths
+# past 260 characters, and names the Windows versions it was made for.
 function(tarvenna_windows_program target)
     set(dir ${CMAKE_CURRENT_BINARY_DIR}/windows)
     set(TARVENNA_ICON_FILE ${TARVENNA_ICON_DIR}/tarvenna.ico)

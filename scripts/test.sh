@@ -102,7 +102,9 @@ sanitized_suites() {
 # the game, its suites and its packages, by the same command a maintainer runs.
 windows_build() {
     local log="$logs/windows.log"
-    if "$root/scripts/windows.sh" --build "$root/build-windows" 2>&1 | tee "$log"; then
+    # MinGW's warnings fail this build as gcc's and clang's fail theirs.
+    if "$root/scripts/windows.sh" --build "$root/build-windows" -DTARVENNA_WERROR=ON 2>&1 |
+        tee "$log"; then
         return 0
     fi
     failures[${#stages[@]}]="see build-logs/windows.log and build-logs/windows-*.log"

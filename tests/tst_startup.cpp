@@ -779,12 +779,14 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt()
         QSKIP("Windows has no FIFOs, and its links are shortcut files that Windows opens as files");
     if (row.contains("not UTF-8"))
         QSKIP("Windows names files in UTF-16 text, never in bytes that are not text");
-    if (row.contains("system data folder"))
-        QSKIP("XDG_DATA_DIRS is a Linux list; on Windows the game looks in %APPDATA% instead");
 #endif
     QFETCH(QStringList, made);
     QFETCH(QString, programFolder);
     QFETCH(QStringList, environment);
+#ifdef Q_OS_WIN
+    if (row.contains("system data folder") || !environment.filter("XDG_DATA_DIRS=").isEmpty())
+        QSKIP("XDG_DATA_DIRS is a Linux list; on Windows the game looks in %APPDATA% instead");
+#endif
     QFETCH(QString, thing);
     QFETCH(QString, expected);
     const QDir root(scratch_.path());

@@ -3,7 +3,8 @@
 # Reads the Windows program as Windows does: a windowed program, relocatable anywhere in a 64-bit
 # address space (ASLR, high-entropy), its data never run (DEP); its icon at every size up to
 # 256 (icoutils); its manifest well-formed (xmllint) and asking for per-monitor DPI awareness,
-# the UTF-8 code page and the Windows versions it was made for; its version resource.
+# the UTF-8 code page and long paths, naming the Windows versions it was made for; its version
+# resource.
 #   check_program.sh TARVENNA.EXE OBJDUMP VERSION
 set -uo pipefail
 program=$1 objdump=$2 version=$3
@@ -32,6 +33,7 @@ wrestool -x --type=24 --raw "$program" -o "$work/manifest.xml"
 check "the manifest is well-formed XML" xmllint --noout "$work/manifest.xml"
 check "per-monitor DPI awareness" grep -q '<dpiAwareness[^>]*>PerMonitorV2<' "$work/manifest.xml"
 check "the UTF-8 code page" grep -q '<activeCodePage[^>]*>UTF-8<' "$work/manifest.xml"
+check "paths past 260 characters" grep -q '<longPathAware[^>]*>true<' "$work/manifest.xml"
 check "Windows 10 and 11 supported" \
       grep -q 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' "$work/manifest.xml"
 

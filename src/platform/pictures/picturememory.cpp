@@ -50,8 +50,8 @@ QImage mappedScreen(QSize size, size_t length)
 
 QImage transparentScreen(QSize size)
 {
-    const qsizetype length = qsizetype(size.width()) * size.height() * 4;
 #if defined(Q_OS_UNIX)
+    const qsizetype length = qsizetype(size.width()) * size.height() * 4;
     if (length >= MappedFromBytes)
         return mappedScreen(size, size_t(length));
 #endif

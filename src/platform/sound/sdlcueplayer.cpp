@@ -18,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#ifndef SDL_MAIN_HANDLED // the Windows build defines it for every target
 #define SDL_MAIN_HANDLED
+#endif
 #include <SDL.h>
 
 namespace tarvenna {
