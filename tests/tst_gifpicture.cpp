@@ -111,6 +111,15 @@ GifBuilder hugeFrameOnAPixel()
     return gif;
 }
 
+// The bytes of a picture as a file of the working folder, for the readers that take a path.
+QString writePicture(const QString &path, const QByteArray &gif)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(gif);
+    return path;
+}
+
 // A picture of one 1000 × 1000 frame, written to a file: its frame costs 4 MB composed and 1 MB
 // decoded; drawn at another ratio than 1:1, a copy of 4 MB times the ratio's square as well.
 QString writeMillionPixelPicture(const QString &path)
@@ -585,13 +594,11 @@ void TestGifPicture::theFirstFrameAloneIsRefusedAsTheWholeIs()
 {
     QFETCH(QByteArray, gif);
     QFETCH(QString, error);
-    QFile file(QStringLiteral("refused.gif"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(gif);
-    file.close();
-    const QString refused = errorFrom([&] { GifPicture::load(file.fileName()); });
+    const QString path = writePicture(QStringLiteral("refused.gif"), gif);
+    QCOMPARE(QFileInfo(path).size(), qint64(gif.size()));
+    const QString refused = errorFrom([&] { GifPicture::load(path); });
     QVERIFY2(refused.startsWith(error.section(u' ', 0, 0)), qPrintable(refused));
-    QCOMPARE(errorFrom([&] { GifPicture::loadFirstFrame(file.fileName()); }), refused);
+    QCOMPARE(errorFrom([&] { GifPicture::loadFirstFrame(path); }), refused);
 }
 
 void TestGifPicture::theRestDecodedAfterTheFirstFrameIsTheWholePicture_data()
@@ -638,14 +645,12 @@ void TestGifPicture::theRestDecodedAfterTheFirstFrameIsTheWholePicture()
 {
     QFETCH(QByteArray, gif);
     QFETCH(QStringList, frames);
-    QFile file(QStringLiteral("first.gif"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(gif);
-    file.close();
-    const GifPicture whole = GifPicture::load(file.fileName());
+    const QString path = writePicture(QStringLiteral("first.gif"), gif);
+    QCOMPARE(QFileInfo(path).size(), qint64(gif.size()));
+    const GifPicture whole = GifPicture::load(path);
     QCOMPARE(framesText(whole), frames);
 
-    GifPicture picture = GifPicture::loadFirstFrame(file.fileName());
+    GifPicture picture = GifPicture::loadFirstFrame(path);
     QCOMPARE(framesText(picture), frames.mid(0, 1));
     const GifFrame *memory = picture.frames().data();
     picture.decodeRest();
