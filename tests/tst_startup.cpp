@@ -681,9 +681,10 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
     QTest::addColumn<QString>("expected"); // in the scratch folder
 
     // The player starts the game in "player"; the home is "home", the system's data "system".
-    const QStringList installed{"usr/bin", "usr/share/tarvenna/skins/Default/1.gif",
-                                "usr/share/tarvenna/skins/cars/1.gif",
-                                "usr/share/tarvenna/sound/beg.wav"};
+    QStringList installed{"usr/bin", "usr/share/tarvenna/skins/Default/1.gif",
+                          "usr/share/tarvenna/sound/beg.wav"};
+    for (int lane = 1; lane <= 6; ++lane)
+        installed << QStringLiteral("usr/share/tarvenna/skins/cars/%1.gif").arg(lane);
     const QStringList build{"build/game/skins/Default/1.gif", "build/game/sound/beg.wav"};
     const QStringList none;
     const QString cars = "skins/cars", cue = "sound/beg.wav";
@@ -744,6 +745,12 @@ void StartupTest::eachThingComesFromTheFirstFolderHoldingIt_data()
     QTest::newRow("a skin folder holding nothing but folders")
         << installed + QStringList{"player/skins/cars/old/1.gif"} << "usr/bin" << none << cars
         << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("a skin folder holding none of the skin's pictures")
+        << installed + QStringList{"player/skins/cars/runner.gif", "player/skins/cars/beg.wav"}
+        << "usr/bin" << none << cars << "usr/share/tarvenna/skins/cars";
+    QTest::newRow("a skin folder holding one of its pictures is the player's skin")
+        << installed + QStringList{"player/skins/cars/runner.gif", "player/skins/cars/3.gif"}
+        << "usr/bin" << none << cars << "player/skins/cars";
     // What a player leaves by that name that is not a folder hides no skin: the search goes on.
     for (const char *other : {"player/skins/cars (fifo)", "player/skins/cars -> /dev/zero",
                               "player/skins/cars (file)", "player/skins/cars -> gone"})

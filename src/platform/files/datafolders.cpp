@@ -3,6 +3,8 @@
 #include "platform/files/regularfile.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace tarvenna {
@@ -25,11 +27,23 @@ QStringList absoluteFolders(const QString &value, const QString &fallback, bool 
     return found;
 }
 
-// What an uninstall leaves of a skin, its folders emptied, holds none of its pictures: only a
-// folder holding something besides folders stands for one. Read by the system's spelling of its
-// name, which may be no UTF-8.
-bool holdsMoreThanFolders(const QString &folder)
+// The files the game's own copy of a folder holds: for a skin, its pictures.
+QStringList filesOf(const QString &folder)
 {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// A folder stands for the game's folder of that name when it holds one of the files the game's
+// own holds, as a player's skin holds one of its pictures at least: what an uninstall leaves, its
+// folders emptied, or a folder of other files holds none. Where the game's own holds nothing to
+// tell by, any folder holding something besides folders stands. Read by the system's spelling
+// of its name, which may be no UTF-8.
+bool standsFor(const QString &folder, const QStringList &ownFiles)
+{
+    if (!ownFiles.isEmpty())
+        return std::any_of(ownFiles.begin(), ownFiles.end(), [&folder](const QString &name) {
+            return fileKind(folder + u'/' + name) == FileKind::Regular;
+        });
     namespace fs = std::filesystem;
     std::error_code error;
     for (fs::directory_iterator entry(systemPath(folder).toStdString(), error), end;
@@ -67,8 +81,9 @@ QString DataFolders::locate(const QString &relative) const
 {
     const QString own = ownFolder_.isEmpty() ? relative : ownFolder_ + u'/' + relative;
     const FileKind wanted = fileKind(own);
-    const auto counts = [wanted](FileKind kind, const QString &path) {
-        if (kind == FileKind::Folder && !holdsMoreThanFolders(path))
+    const QStringList ownFiles = wanted == FileKind::Folder ? filesOf(own) : QStringList();
+    const auto counts = [wanted, &ownFiles](FileKind kind, const QString &path) {
+        if (kind == FileKind::Folder && !standsFor(path, ownFiles))
             return false;
         if (wanted == FileKind::Folder || wanted == FileKind::Regular)
             return kind == wanted;
