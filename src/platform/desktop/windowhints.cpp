@@ -97,20 +97,20 @@ void keepFixedSize(QWidget *window)
 // has applied the state, the window asks to be as it was: Qt asks that only of an applied state.
 // A full screen the compositor allows at any smaller size: the window keeps its size, and asks
 // the same.
-bool onWayland(const QWidget *window)
+bool fixedOnWayland(const QWidget *window)
 {
     return QGuiApplication::platformName() == u"wayland" && fixedSize(window);
 }
 
 void allowTheMaximisedSize(QWidget *window)
 {
-    if (onWayland(window) && (window->windowHandle()->windowStates() & Qt::WindowMaximized))
+    if (fixedOnWayland(window) && (window->windowHandle()->windowStates() & Qt::WindowMaximized))
         window->windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 void answerTheAppliedState(QWidget *window)
 {
-    if (!onWayland(window))
+    if (!fixedOnWayland(window))
         return;
     QWindow *handle = window->windowHandle();
     if (!(handle->windowStates() & SizedByTheCompositor)) {
